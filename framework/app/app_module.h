@@ -1,0 +1,39 @@
+// The app module's shared state and free functions: the platform game and the
+// application of this process, the update rate, the recorded window size and the
+// display-mode lists. The App class and its delegate live in platform/app.h.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "framework/app/bb_game.h"
+#include "framework/runtime/string.h"
+
+class App;
+
+struct DisplayMode {
+  DisplayMode() = default;
+  DisplayMode(int w, int h) : width(w), height(h) {}
+  int width = 0;
+  int height = 0;
+};
+
+extern App* _app;
+extern BBGameDelegate* _delegate;
+extern BBGame* _game;
+extern int _updateRate;
+extern int _devWidth;   // window client size as last recorded by a size check
+extern int _devHeight;
+extern std::vector<DisplayMode> _displayModes;
+extern std::optional<DisplayMode> _desktopMode;
+
+int SetUpdateRate(int hz);
+int Millisecs();
+[[noreturn]] void EndApp();
+int DeviceWidth();
+int DeviceHeight();
+// The state store of the platform game; SaveState drops the result code.
+void SaveState(const String& state);
+String LoadState();
+// Fills _displayModes (each size once, in the platform's order) and _desktopMode.
+void EnumDisplayModes();

@@ -1,0 +1,161 @@
+// The platform game's base class: the life-cycle flags, the guarded dispatch of every
+// event to the delegate, files and the state store, and harmless defaults for what a
+// platform provides (no clock, no joystick, no window). The GLFW platform
+// (platform/glfw_game.h) overrides what a desktop has; tests derive their own.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/runtime/string.h"
+
+class ThrowableObject;
+
+// Event codes, the first argument of the event operations.
+struct BBGameEvent {
+  static constexpr int KeyDown = 1;
+  static constexpr int KeyUp = 2;
+  static constexpr int KeyChar = 3;
+  static constexpr int MouseDown = 4;
+  static constexpr int MouseUp = 5;
+  static constexpr int MouseMove = 6;
+  static constexpr int TouchDown = 7;
+  static constexpr int TouchUp = 8;
+  static constexpr int TouchMove = 9;
+  static constexpr int MotionAccel = 10;
+};
+
+// Key codes of the two platform requests; both end the program when pressed.
+inline constexpr int KEY_BACK = 416;
+inline constexpr int KEY_CLOSE = 432;
+
+// Incremented each time a window with a new GL context opens; a texture is valid only
+// while the sequence number it was made under is current. 0 before the first window.
+extern int glfwGraphicsSeq;
+
+struct BBDisplayMode {
+  int width = 0, height = 0, format = 0, hertz = 0, flags = 0;
+};
+
+struct BBGlfwVideoMode {
+  int width = 0, height = 0, red = 0, green = 0, blue = 0;
+};
+
+// Receiver of every event of the platform game; each operation does nothing by default.
+class BBGameDelegate {
+ public:
+  virtual ~BBGameDelegate() = default;
+  virtual void StartGame() {}
+  virtual void SuspendGame() {}
+  virtual void ResumeGame() {}
+  virtual void UpdateGame() {}
+  virtual void RenderGame() {}
+  virtual void KeyEvent(int /*event*/, int /*data*/) {}
+  virtual void MouseEvent(int /*event*/, int /*data*/, float /*x*/, float /*y*/) {}
+  virtual void TouchEvent(int /*event*/, int /*data*/, float /*x*/, float /*y*/) {}
+  virtual void MotionEvent(int /*event*/, int /*data*/, float /*x*/, float /*y*/, float /*z*/) {}
+  virtual void DiscardGraphics() {}
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The state file, relative to the working directory (not mapped into the program's folder).
+inline constexpr const char* kStateFilePath = "./.zorvexstate";
+
+class BBGame {
+ public:
+  BBGame();
+  virtual ~BBGame();
+  BBGame(const BBGame&) = delete;
+  BBGame& operator=(const BBGame&) = delete;
+
+  // The one platform game of the process.
+  static BBGame* _game;
+
+  virtual void SetDelegate(BBGameDelegate* d) { delegate = d; }
+  virtual BBGameDelegate* Delegate() { return delegate; }
+  virtual void SetKeyboardEnabled(bool enabled) { keyboardEnabled = enabled; }
+  virtual bool KeyboardEnabled() { return keyboardEnabled; }
+  virtual void SetUpdateRate(int hz) { updateRate = hz; }
+  virtual int UpdateRate() { return updateRate; }
+  virtual bool Started() { return started; }
+  virtual bool Suspended() { return suspended; }
+  virtual int Millisecs() { return 0; }
+  // Local year, month (1-12), day, hour, minute, second and 0, as far as `date` reaches.
+  virtual void GetDate(std::vector<int>& date);
+
+  // The state store: the one persistent string, kept in ./.zorvexstate as UTF-8.
+  // SaveState returns 0, -1 when the file cannot be created, -2 when writing fails; the
+  // new content replaces the old file only once it is completely on disk.
+  virtual int SaveState(const String& state);
+  virtual String LoadState();
+  virtual String LoadString(const String& path);
+
+  virtual bool PollJoystick(int /*port*/, float* /*joyx*/, float* /*joyy*/, float* /*joyz*/, bool* /*buttons*/) {
+    return false;
+  }
+  virtual void OpenUrl(const String& /*url*/) {}
+  virtual void SetMouseVisible(bool /*visible*/) {}
+  virtual int GetDeviceWidth() { return 0; }
+  virtual int GetDeviceHeight() { return 0; }
+  virtual void SetDeviceWindow(int /*width*/, int /*height*/, int /*flags*/) {}
+  virtual std::vector<BBDisplayMode> GetDisplayModes() { return {}; }
+  virtual std::optional<BBDisplayMode> GetDesktopMode() { return std::nullopt; }
+  virtual void SetSwapInterval(int /*interval*/) {}
+  // Window changes that the game asks for directly (full screen and back). Declared
+  // here so the game reaches them through the platform game it was given.
+  virtual BBGlfwVideoMode GetGlfwDesktopMode() { return {}; }
+  virtual void SetGlfwWindow(int /*width*/, int /*height*/, int /*red*/, int /*green*/, int /*blue*/,
+                             int /*alpha*/, int /*depth*/, int /*stencil*/, bool /*fullscreen*/) {}
+
+  virtual String PathToFilePath(const String& path) { return path; }
+  // Opens the file a (virtual) path names; null when it cannot be opened.
+  virtual UniqueFile OpenFile(const String& path, const char* mode);
+  // The whole file as bytes; nothing when it cannot be opened.
+  virtual std::optional<std::vector<unsigned char>> LoadData(const String& path);
+  // Decoded pixels (rows top-down, depth bytes per pixel), released with free(); null
+  // when the file cannot be opened or decoded.
+  virtual unsigned char* LoadImageData(const String& /*path*/, int* /*width*/, int* /*height*/,
+                                       int* /*depth*/) {
+    return nullptr;
+  }
+  // Decoded interleaved PCM (length frames of channels x format bytes), released with
+  // free(); null when the file cannot be opened or decoded.
+  virtual unsigned char* LoadAudioData(const String& /*path*/, int* /*length*/, int* /*channels*/,
+                                       int* /*format*/, int* /*hertz*/) {
+    return nullptr;
+  }
+
+  [[noreturn]] virtual void Die(ThrowableObject* exception);
+
+  // Guarded dispatch to the delegate: each runs only in the life-cycle state that allows
+  // it, and an exception escaping the delegate ends the process through Die.
+  virtual void StartGame();
+  virtual void SuspendGame();
+  virtual void ResumeGame();
+  virtual void UpdateGame();
+  virtual void RenderGame();
+  virtual void KeyEvent(int event, int data);
+  virtual void MouseEvent(int event, int data, float x, float y);
+  virtual void TouchEvent(int event, int data, float x, float y);
+  virtual void MotionEvent(int event, int data, float x, float y, float z);
+  virtual void DiscardGraphics();
+
+ protected:
+  BBGameDelegate* delegate = nullptr;
+  bool keyboardEnabled = false;  // soft-keyboard request; stored and returned only
+  int updateRate = 0;            // updates per second; 0 = one update per loop pass
+  bool started = false;          // StartGame has run
+  bool suspended = false;
+
+ private:
+  template <typename F>
+  void Dispatch(F&& call);
+};

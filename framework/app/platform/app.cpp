@@ -1,0 +1,83 @@
+#include "framework/app/platform/app.h"
+
+#include "framework/app/errors.h"
+#include "framework/input/input_device.h"
+
+App::App() {
+  if (_app) Error("App has already been created");
+  _app = this;
+  auto* delegate = new GameDelegate();
+  _delegate = delegate;
+  if (_game) _game->SetDelegate(delegate);
+}
+
+App::~App() {
+  if (_app != this) return;
+  _app = nullptr;
+  if (_game && _game->Delegate() == _delegate) _game->SetDelegate(nullptr);
+  delete _delegate;
+  _delegate = nullptr;
+}
+
+int App::OnClose() { EndApp(); }
+
+int App::OnBack() { EndApp(); }
+
+void ValidateDeviceWindow(bool notifyApp) {
+  int w = _game->GetDeviceWidth();
+  int h = _game->GetDeviceHeight();
+  if (w == _devWidth && h == _devHeight) return;
+  _devWidth = w;
+  _devHeight = h;
+  if (notifyApp && _app) _app->OnResize();
+}
+
+GameDelegate::GameDelegate() = default;
+
+GameDelegate::~GameDelegate() {
+  if (GetInputDevice() == input.get()) SetInputDevice(nullptr);
+}
+
+void GameDelegate::StartGame() {
+  input = std::make_unique<InputDevice>();
+  SetInputDevice(input.get());
+  ValidateDeviceWindow(false);
+  EnumDisplayModes();
+  _app->OnCreate();
+}
+
+void GameDelegate::SuspendGame() { _app->OnSuspend(); }
+
+void GameDelegate::ResumeGame() { _app->OnResume(); }
+
+void GameDelegate::UpdateGame() {
+  ValidateDeviceWindow(true);
+  input->BeginUpdate();
+  _app->OnUpdate();
+  input->EndUpdate();
+}
+
+void GameDelegate::RenderGame() {
+  ValidateDeviceWindow(true);
+  _app->OnRender();
+}
+
+void GameDelegate::KeyEvent(int event, int data) {
+  input->KeyEvent(event, data);
+  if (event != BBGameEvent::KeyDown) return;
+  if (data == KEY_CLOSE) {
+    _app->OnClose();
+  } else if (data == KEY_BACK) {
+    _app->OnBack();
+  }
+}
+
+void GameDelegate::MouseEvent(int event, int data, float x, float y) { input->MouseEvent(event, data, x, y); }
+
+void GameDelegate::TouchEvent(int event, int data, float x, float y) { input->TouchEvent(event, data, x, y); }
+
+void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
+  input->MotionEvent(event, data, x, y, z);
+}
+
+void GameDelegate::DiscardGraphics() {}

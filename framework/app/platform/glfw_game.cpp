@@ -1,0 +1,332 @@
+// The GLFW 3 platform. GLFW 3 replaces the older single-window interface the framework
+// was designed around: a window change destroys the window and creates a new one (a new
+// GL context), key repeats arrive as GLFW_REPEAT and count as presses, and focus is the
+// window's GLFW_FOCUSED attribute.
+#include "framework/app/platform/glfw_game.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "framework/app/app_module.h"
+#include "framework/app/errors.h"
+#include "framework/app/text_codec.h"
+#include "framework/input/key_translation.h"
+
+extern char** environ;
+
+int g_argc = 0;
+char** g_argv = nullptr;
+
+BBGlfwGame* BBGlfwGame::_glfwGame = nullptr;
+
+namespace {
+
+constexpr int kWindowedWidth = 640;
+constexpr int kWindowedHeight = 480;
+constexpr int kMaxCatchUpUpdates = 4;
+constexpr int kMaxVideoModes = 1024;
+constexpr const char* kWindowTitle = "Frobble Blocks";
+
+}  // namespace
+
+BBGlfwGame::BBGlfwGame() { _glfwGame = this; }
+
+BBGlfwGame::~BBGlfwGame() {
+  if (window) glfwDestroyWindow(window);
+  if (_glfwGame == this) _glfwGame = nullptr;
+}
+
+void BBGlfwGame::SetUpdateRate(int hz) {
+  BBGame::SetUpdateRate(hz);
+  if (hz != 0) updatePeriod = 1.0 / hz;
+  nextUpdate = 0;  // the schedule restarts
+}
+
+int BBGlfwGame::Millisecs() { return static_cast<int>(Time() * 1000.0); }
+
+double BBGlfwGame::Time() { return glfwGetTime(); }
+
+void BBGlfwGame::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool BBGlfwGame::WindowOpen() { return window && !glfwWindowShouldClose(window); }
+
+void BBGlfwGame::SwapBuffers() {
+  if (window) glfwSwapBuffers(window);
+}
+
+void BBGlfwGame::UpdateEvents() {
+  if (suspended) {
+    glfwWaitEvents();
+  } else {
+    glfwPollEvents();
+  }
+  if (!window) return;
+  bool active = glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0;
+  if (active && suspended) {
+    ResumeGame();
+    nextUpdate = 0;
+  } else if (!active && !suspended) {
+    SuspendGame();
+    nextUpdate = 0;
+  }
+}
+
+void BBGlfwGame::Run() {
+  SetGlfwWindow(kWindowedWidth, kWindowedHeight, 8, 8, 8, 0, 0, 0, false);
+  StartGame();
+  while (LoopPass()) {
+  }
+}
+
+bool BBGlfwGame::LoopPass() {
+  if (!WindowOpen()) return false;
+  RenderGame();
+  SwapBuffers();
+  if (nextUpdate != 0) {
+    double wait = nextUpdate - Time();
+    if (wait > 0) Sleep(wait);
+  }
+  UpdateEvents();
+  if (suspended) return true;
+  if (updateRate == 0) {
+    UpdateGame();
+    return true;
+  }
+  if (nextUpdate == 0) nextUpdate = Time();
+  for (int i = 0; i < kMaxCatchUpUpdates; ++i) {
+    UpdateGame();
+    if (nextUpdate == 0) return true;  // the update restarted the schedule
+    nextUpdate += updatePeriod;
+    if (nextUpdate > Time()) return true;
+  }
+  nextUpdate = 0;  // too far behind: drop the backlog and restart from now
+  return true;
+}
+
+void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth,
+                               int stencil, bool fullscreen) {
+  // Keys held across the change would otherwise stay down for good. Only keys that have a
+  // code are asked about, which also keeps to the key numbers GLFW 3 accepts.
+  if (window) {
+    for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+      int code = TransKey(key);
+      if (code != 0 && glfwGetKey(window, key) == GLFW_PRESS) KeyEvent(BBGameEvent::KeyUp, code);
+    }
+  }
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* desktop = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  int desktopWidth = desktop ? desktop->width : 0;
+  int desktopHeight = desktop ? desktop->height : 0;
+
+  if (window) {
+    glfwDestroyWindow(window);
+    window = nullptr;
+  }
+
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_REFRESH_RATE, 60);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_RED_BITS, red);
+  glfwWindowHint(GLFW_GREEN_BITS, green);
+  glfwWindowHint(GLFW_BLUE_BITS, blue);
+  glfwWindowHint(GLFW_ALPHA_BITS, alpha);
+  glfwWindowHint(GLFW_DEPTH_BITS, depth);
+  glfwWindowHint(GLFW_STENCIL_BITS, stencil);
+  window = glfwCreateWindow(width, height, kWindowTitle, fullscreen ? monitor : nullptr, nullptr);
+  ++glfwGraphicsSeq;
+  if (!window) return;  // the loop ends at its next check
+
+  glfwMakeContextCurrent(window);
+  if (!fullscreen) glfwSetWindowPos(window, (desktopWidth - width) / 2, (desktopHeight - height) / 2);
+  if (swapInterval >= 0) glfwSwapInterval(swapInterval);
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetCharCallback(window, OnChar);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnMousePos);
+  glfwSetWindowCloseCallback(window, OnWindowClose);
+}
+
+BBGlfwVideoMode BBGlfwGame::GetGlfwDesktopMode() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  if (!mode) return {};
+  return {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits};
+}
+
+std::vector<BBGlfwVideoMode> BBGlfwGame::GetGlfwVideoModes() {
+  std::vector<BBGlfwVideoMode> out;
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (!monitor) return out;
+  int count = 0;
+  const GLFWvidmode* modes = glfwGetVideoModes(monitor, &count);
+  for (int i = 0; modes && i < count && i < kMaxVideoModes; ++i) {
+    out.push_back({modes[i].width, modes[i].height, modes[i].redBits, modes[i].greenBits, modes[i].blueBits});
+  }
+  return out;
+}
+
+std::vector<BBDisplayMode> BBGlfwGame::GetDisplayModes() {
+  std::vector<BBDisplayMode> out;
+  for (const BBGlfwVideoMode& m : GetGlfwVideoModes()) out.push_back({m.width, m.height, 0, 0, 0});
+  return out;
+}
+
+std::optional<BBDisplayMode> BBGlfwGame::GetDesktopMode() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  if (!mode) return std::nullopt;
+  return BBDisplayMode{mode->width, mode->height, 0, 0, 0};
+}
+
+int BBGlfwGame::GetDeviceWidth() {
+  if (!window) return 0;
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window, &w, &h);
+  return w;
+}
+
+int BBGlfwGame::GetDeviceHeight() {
+  if (!window) return 0;
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window, &w, &h);
+  return h;
+}
+
+void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
+  SetGlfwWindow(width, height, 8, 8, 8, 0, 0, 0, (flags & 1) != 0);
+}
+
+void BBGlfwGame::SetSwapInterval(int interval) {
+  swapInterval = interval;
+  if (interval >= 0 && window) glfwSwapInterval(interval);
+}
+
+void BBGlfwGame::SetMouseVisible(bool visible) {
+  if (window) glfwSetInputMode(window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void BBGlfwGame::OpenUrl(const String& url) {
+  // Only web addresses, handed to the desktop's opener as one argument (no shell).
+  if (!url.StartsWith("http://") && !url.StartsWith("https://")) return;
+  std::string arg = EncodeUtf8(url);
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) {
+    // Reap it in the background so no zombie stays behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  }
+}
+
+String BBGlfwGame::PathToFilePath(const String& path) {
+  if (baseDir.Empty()) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(".");
+    std::size_t slash = exe.rfind('/');
+    baseDir = DecodeText(slash == std::string::npos ? std::string(".") : exe.substr(0, slash));
+  }
+  if (!path.StartsWith("zorvex:")) return path;
+  if (path.StartsWith("zorvex://data/")) return baseDir + "/data/" + path.Slice(14);
+  if (path.StartsWith("zorvex://internal/")) {
+    if (internalDir.Empty()) internalDir = baseDir + "/internal";
+    return internalDir + "/" + path.Slice(18);
+  }
+  if (path.StartsWith("zorvex://external/")) return baseDir + "/external/" + path.Slice(18);
+  return String();
+}
+
+void BBGlfwGame::PointerScale(float& sx, float& sy) const {
+  sx = sy = 1.0f;
+  if (!window) return;
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(window, &ww, &wh);
+  glfwGetFramebufferSize(window, &fw, &fh);
+  if (ww > 0) sx = static_cast<float>(fw) / static_cast<float>(ww);
+  if (wh > 0) sy = static_cast<float>(fh) / static_cast<float>(wh);
+}
+
+void BBGlfwGame::OnKey(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
+  int code = TransKey(key);
+  if (code == 0) return;
+  if (action == GLFW_RELEASE) {
+    _glfwGame->KeyEvent(BBGameEvent::KeyUp, code);
+    return;
+  }
+  // GLFW_PRESS and GLFW_REPEAT alike: the device ignores a repeat for the key's down
+  // state, while the editing keys type one character per repeat.
+  _glfwGame->KeyEvent(BBGameEvent::KeyDown, code);
+  int ch = KeyToChar(code);
+  if (ch != 0) _glfwGame->KeyEvent(BBGameEvent::KeyChar, ch);
+}
+
+void BBGlfwGame::OnChar(GLFWwindow* /*window*/, unsigned int codepoint) {
+  _glfwGame->KeyEvent(BBGameEvent::KeyChar, static_cast<int>(codepoint));
+}
+
+void BBGlfwGame::OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/) {
+  if (button < 0 || button > 2) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window, &x, &y);
+  float sx, sy;
+  _glfwGame->PointerScale(sx, sy);
+  float fx = static_cast<float>(x) * sx, fy = static_cast<float>(y) * sy;
+  if (action == GLFW_PRESS) {
+    _glfwGame->MouseEvent(BBGameEvent::MouseDown, button, fx, fy);
+  } else if (action == GLFW_RELEASE) {
+    _glfwGame->MouseEvent(BBGameEvent::MouseUp, button, fx, fy);
+  }
+}
+
+void BBGlfwGame::OnMousePos(GLFWwindow* /*window*/, double x, double y) {
+  float sx, sy;
+  _glfwGame->PointerScale(sx, sy);
+  _glfwGame->MouseEvent(BBGameEvent::MouseMove, -1, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+void BBGlfwGame::OnWindowClose(GLFWwindow* /*window*/) {
+  _glfwGame->KeyEvent(BBGameEvent::KeyDown, KEY_CLOSE);
+  _glfwGame->KeyEvent(BBGameEvent::KeyUp, KEY_CLOSE);
+}
+
+int BBZorvexGame::Main(int argc, char** argv, void (*initGlobals)(), void (*createApp)()) {
+  // Hats are read separately and appended to the buttons by the joystick code.
+  glfwInitHint(GLFW_JOYSTICK_HAT_BUTTONS, GLFW_FALSE);
+  if (!glfwInit()) {
+    Print("glfwInit failed");
+    std::exit(255);
+  }
+  auto* game = new BBZorvexGame();
+  g_argc = argc;
+  g_argv = argv;
+  InstallSignalHandlers();
+  if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+
+  try {
+    _app = nullptr;
+    _delegate = nullptr;
+    ::_game = BBGame::_game;  // the app module's copy
+    _devWidth = _devHeight = 0;
+    _displayModes.clear();
+    _desktopMode.reset();
+    _updateRate = 0;
+    initGlobals();
+    createApp();
+  } catch (ThrowableObject* ex) {
+    glfwTerminate();
+    game->Die(ex);
+  }
+  if (game->Delegate()) game->Run();
+  glfwTerminate();
+  return 0;
+}

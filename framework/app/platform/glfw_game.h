@@ -1,0 +1,81 @@
+// The desktop platform on GLFW 3: the window and its modes, the clock, the fixed-rate
+// main loop, event callbacks, joysticks and the program's own folder.
+#pragma once
+
+#include "framework/app/bb_game.h"
+
+struct GLFWwindow;
+
+class BBGlfwGame : public BBGame {
+ public:
+  BBGlfwGame();
+  ~BBGlfwGame() override;
+
+  static BBGlfwGame* _glfwGame;
+
+  void SetUpdateRate(int hz) override;
+  int Millisecs() override;
+  void OpenUrl(const String& url) override;
+  void SetMouseVisible(bool visible) override;
+  int GetDeviceWidth() override;
+  int GetDeviceHeight() override;
+  void SetDeviceWindow(int width, int height, int flags) override;
+  std::vector<BBDisplayMode> GetDisplayModes() override;
+  std::optional<BBDisplayMode> GetDesktopMode() override;
+  void SetSwapInterval(int interval) override;
+  String PathToFilePath(const String& path) override;
+
+  // Closes the current window (releasing held keys first) and opens a new one, with a
+  // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.
+  void SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth, int stencil,
+                     bool fullscreen) override;
+  BBGlfwVideoMode GetGlfwDesktopMode() override;
+  std::vector<BBGlfwVideoMode> GetGlfwVideoModes();
+
+  // Opens the first window, starts the game and runs the loop until the window closes.
+  virtual void Run();
+  // One pass of the loop: render, sleep until the next update is due, pump events,
+  // then 0 to 4 updates. False once the window is gone.
+  bool LoopPass();
+
+  GLFWwindow* Window() const { return window; }
+
+ protected:
+  // The loop's contact with the outside world, overridable so the schedule can be run
+  // against a test clock.
+  virtual double Time();
+  virtual void Sleep(double seconds);
+  virtual bool WindowOpen();
+  virtual void SwapBuffers();
+  // Pumps window events (blocking while suspended), then suspends or resumes the game
+  // when input focus was lost or regained.
+  virtual void UpdateEvents();
+
+  double updatePeriod = 0;  // seconds per update
+  double nextUpdate = 0;    // when the next update is due on Time(); 0 = not scheduled
+  String baseDir;           // the program's folder, found on first use
+  String internalDir;
+  int swapInterval = 1;  // negative: leave the driver's setting
+
+ private:
+  static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+  static void OnChar(GLFWwindow* window, unsigned int codepoint);
+  static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
+  static void OnMousePos(GLFWwindow* window, double x, double y);
+  static void OnWindowClose(GLFWwindow* window);
+  // Window pixels per screen coordinate, for pointer positions.
+  void PointerScale(float& sx, float& sy) const;
+
+  GLFWwindow* window = nullptr;
+};
+
+class BBZorvexGame : public BBGlfwGame {
+ public:
+  // The process entry: starts GLFW, creates the platform game, sets the framework's and
+  // the game's globals (initGlobals), creates the application (createApp) and runs it.
+  static int Main(int argc, char** argv, void (*initGlobals)(), void (*createApp)());
+};
+
+// The process's arguments, kept by Main.
+extern int g_argc;
+extern char** g_argv;

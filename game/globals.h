@@ -1,0 +1,23 @@
+// The game's module-level settings, set once at start-up by bbInit.
+#pragma once
+
+#include <vector>
+
+#include "framework/runtime/string.h"
+
+inline constexpr int kMaxGames = 3;  // difficulties: Slow, Medium, Fast
+
+extern float rawscrw, rawscrh;  // design size of the virtual screen
+extern float jscrw, jscrh;      // current virtual screen size, recomputed every render
+extern int HasMusicStream;
+extern int DebugMode;
+extern int MaxGames;
+// Name and description of each difficulty ("\n" is the two characters backslash, n).
+extern std::vector<String> MenuSet;
+// The credit lines; the last entry, "End", is never shown.
+extern std::vector<String> CreditText;
+
+// Sets the globals above to their start-up values.
+void bbInit();
+// Creates the one MyApp.
+void bbMain();

@@ -1,0 +1,61 @@
+#include "tests/support/game_harness.h"
+
+#include "framework/app/app_module.h"
+#include "game/app/random.h"
+#include "game/globals.h"
+
+GameHarness::GameHarness() {
+  cwd = std::make_unique<ScopedChdir>(dir.Path());
+  _game = &game;
+  _app = nullptr;
+  _delegate = nullptr;
+  _devWidth = _devHeight = 0;
+  _updateRate = 0;
+  Seed = kInitialSeed;
+  bbInit();
+  app = new MyApp();
+  input = std::make_unique<InputDevice>();
+  SetInputDevice(input.get());
+}
+
+GameHarness::~GameHarness() {
+  delete app;  // unregisters the application
+  SetInputDevice(nullptr);
+  if (_game == &game) _game = nullptr;
+}
+
+void GameHarness::Start() {
+  ValidateDeviceWindow(false);
+  EnumDisplayModes();
+  Render();
+  app->OnCreate();
+}
+
+void GameHarness::Render() { app->UpdateScale(_devWidth, _devHeight); }
+
+void GameHarness::Frame(int n) {
+  for (int i = 0; i < n; ++i) {
+    ++frames;
+    game.millis = static_cast<int>(frames * 1000 / 60);
+    ValidateDeviceWindow(true);
+    input->BeginUpdate();
+    app->OnUpdate();
+    input->EndUpdate();
+  }
+}
+
+void GameHarness::HoldKey(int code, int holdFrames) {
+  KeyDown(code);
+  Frame(holdFrames);
+  KeyUp(code);
+}
+
+void GameHarness::PointerMove(float vx, float vy) {
+  input->MouseEvent(BBGameEvent::MouseMove, -1, vx * app->screenScaleX, vy * app->screenScaleY);
+}
+
+void GameHarness::PointerDown(float vx, float vy) {
+  input->MouseEvent(BBGameEvent::MouseDown, 0, vx * app->screenScaleX, vy * app->screenScaleY);
+}
+
+void GameHarness::PointerUp() { input->MouseEvent(BBGameEvent::MouseUp, 0, 0, 0); }

@@ -1,0 +1,45 @@
+// Drives the real MyApp frame by frame without a window: a TestGame for the platform,
+// the real input device fed with events, a fresh working directory for the state file.
+// Frame() runs one update the way the delegate does (size check, joystick poll,
+// OnUpdate, end of update) after moving the clock on by one 60 Hz period.
+#pragma once
+
+#include <memory>
+
+#include "framework/input/input_device.h"
+#include "game/my_app.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_game.h"
+
+class GameHarness {
+ public:
+  // Creates the platform game, the globals and the MyApp; Start() runs OnCreate.
+  GameHarness();
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  // The start-up the delegate does, without the graphics and audio devices.
+  void Start();
+  // Runs n updates, the clock moving on by 1000/60 ms each (rounded per frame).
+  void Frame(int n = 1);
+  // The scale a render would compute for the current device size.
+  void Render();
+
+  // Input through the real device's event operations.
+  void KeyDown(int code) { input->KeyEvent(BBGameEvent::KeyDown, code); }
+  void KeyUp(int code) { input->KeyEvent(BBGameEvent::KeyUp, code); }
+  // Holds a key for `frames` updates, then releases it.
+  void HoldKey(int code, int frames);
+  // Pointer in virtual-screen units (converted with the current scale).
+  void PointerMove(float vx, float vy);
+  void PointerDown(float vx, float vy);
+  void PointerUp();
+
+  TestGame game;
+  TempDir dir;
+  std::unique_ptr<ScopedChdir> cwd;
+  std::unique_ptr<InputDevice> input;
+  MyApp* app = nullptr;
+  long long frames = 0;
+};
