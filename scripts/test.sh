@@ -27,5 +27,14 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export ALSOFT_DRIVERS=null
 
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@") || status=1
+
+# The readers of outside data under libFuzzer (clang): replay each seed corpus, then fuzz
+# briefly. scripts/fuzz.sh fuzzes for longer.
+fuzz="$root/build-fuzz"
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFROBBLE_FUZZ=ON -DFROBBLE_TESTS=OFF -DFROBBLE_BENCHMARKS=OFF >/dev/null
+cmake --build "$fuzz" --target fuzzers
+(cd "$fuzz" && ctest --output-on-failure -L fuzz) || status=1
+exit $status
