@@ -43,7 +43,7 @@ void DrawScoreLists(MyApp& app) {
   if (lineHeight > 0) rows = static_cast<int>(jscrh - 90 - jscrh / 2) / lineHeight;
   rows = std::clamp(rows, 1, 10);
   const float x = jscrw - app.panelWidth - 4.0f * static_cast<float>(app.menuSlide) + 20;
-  const int top = (app.difficulty - 1) * 10;
+  const int top = (std::clamp(app.difficulty, 1, MaxGames) - 1) * 10;
   const int last = top + 10 * MaxGames;
   String topText = ScoreList(app, "Top ", "Highscore", rows, top);
   String lastText = ScoreList(app, "Last ", "Last", rows, last);
