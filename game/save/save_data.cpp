@@ -1,5 +1,231 @@
-// The save string.
-#include "game/my_app.h"
+// The save string and MyApp's Save and Load. The field order, the checksums and the
+// fix-ups are the stored file format: files written by earlier runs must read back
+// exactly, so every sum here wraps at 32 bits the way the format was first written.
+#include "game/save/save_data.h"
 
-int MyApp::Save() { return 0; }
-int MyApp::Load() { return 0; }
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "framework/app/app_module.h"
+#include "framework/app/errors.h"
+
+namespace {
+
+constexpr int kFieldChars = 63;  // a field is read from at most this many characters
+constexpr int kRowFields = 21;   // ten pairs and a checksum
+
+// 32-bit wrap-around arithmetic without signed overflow.
+std::uint32_t U(int v) {
+  return static_cast<std::uint32_t>(v);
+}
+int S(std::uint32_t v) {
+  return static_cast<int>(v);
+}
+
+int ScoreAt(const SaveScores& scores, int index) {
+  return index >= 0 && index < kScoreTableSize ? scores[static_cast<std::size_t>(index)] : 0;
+}
+
+void SetScore(SaveScores& scores, int index, int value) {
+  if (index >= 0 && index < kScoreTableSize) scores[static_cast<std::size_t>(index)] = value;
+}
+
+// Row r pairs the top-ten entry k with the last-ten entry k.
+int TopIndex(int row, int k) {
+  return 10 * row + k;
+}
+int LastIndex(int row, int k, int maxGames) {
+  return 10 * row + 10 * maxGames + k;
+}
+
+std::uint32_t RowSum(const SaveScores& scores, int row, int maxGames) {
+  std::uint32_t sum = 0;
+  for (int k = 0; k < 10; ++k) {
+    sum += U(k + 4) * U(ScoreAt(scores, TopIndex(row, k)));
+    sum += U(row + 3 + k) * U(ScoreAt(scores, LastIndex(row, k, maxGames)));
+  }
+  return sum;
+}
+
+void AppendField(std::string& out, int value) {
+  out += std::to_string(value);
+  out += '|';
+}
+
+bool IsCSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+void ResetSettings(SaveSettings& settings) {
+  settings.fill(0);
+  settings[5] = 1;  // sound mode: effects and music
+}
+
+}  // namespace
+
+int SettingsChecksum(const SaveSettings& settings) {
+  std::uint32_t sum = 0;
+  for (int k = 0; k < kSettings; ++k) sum += U(k) * U(settings[static_cast<std::size_t>(k)]);
+  return S(sum);
+}
+
+int BadgeWord(const SaveBadges& badges, int group) {
+  std::uint32_t word = 0;
+  for (int m = 0; m < 32; ++m) {
+    if (badges[static_cast<std::size_t>(32 * group + m)]) word |= std::uint32_t{1} << m;
+  }
+  return S(word);
+}
+
+String BuildSaveString(const SaveSettings& settings, const SaveBadges& badges, const SaveScores& scores,
+                       int maxGames) {
+  std::string out;
+  out.reserve(1024);
+  for (int v : settings) AppendField(out, v);
+  AppendField(out, SettingsChecksum(settings));
+
+  std::uint32_t badgeSum = 0;
+  for (int g = 0; g < kBadges / 32; ++g) {
+    int word = BadgeWord(badges, g);
+    badgeSum += U(word);
+    AppendField(out, word);
+  }
+  AppendField(out, S(badgeSum));
+
+  // Five rows past the real ones repeat the last-ten rows and the unused tail; readers
+  // ignore them, but the format has them.
+  for (int r = 0; r < maxGames + 5; ++r) {
+    for (int k = 0; k < 10; ++k) {
+      AppendField(out, ScoreAt(scores, TopIndex(r, k)));
+      AppendField(out, ScoreAt(scores, LastIndex(r, k, maxGames)));
+    }
+    AppendField(out, S(RowSum(scores, r, maxGames)));
+  }
+  return String(out);
+}
+
+std::vector<String> SplitSaveString(const String& text) {
+  std::vector<String> pieces;
+  int start = 0;
+  for (int i = 0; i < text.Length(); ++i) {
+    if (text[i] == u'|') {
+      pieces.push_back(text.Slice(start, i));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.Slice(start));
+  return pieces;
+}
+
+int ReadSaveField(const String& piece) {
+  // Narrow to bytes first; a unit whose low byte is 0 ends the text as it would in C.
+  std::string bytes;
+  for (int i = 0; i < piece.Length() && i < kFieldChars; ++i) {
+    auto c = static_cast<unsigned char>(piece[i] & 0xFF);
+    if (c == 0) break;
+    bytes.push_back(static_cast<char>(c));
+  }
+
+  std::size_t i = 0;
+  while (i < bytes.size() && IsCSpace(static_cast<unsigned char>(bytes[i]))) ++i;
+  bool negative = false;
+  if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-')) negative = bytes[i++] == '-';
+
+  // strtol on a 64-bit long: the magnitude saturates, and the sign applies to it.
+  constexpr std::uint64_t kMaxMagnitude = std::uint64_t{1} << 63;  // |LONG_MIN|
+  std::uint64_t magnitude = 0;
+  bool saturated = false;
+  for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+    if (saturated) continue;
+    auto digit = static_cast<std::uint64_t>(bytes[i] - '0');
+    if (magnitude > (kMaxMagnitude - digit) / 10) {
+      saturated = true;
+    } else {
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  std::int64_t value;
+  if (negative) {
+    value = saturated || magnitude >= kMaxMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                    : -static_cast<std::int64_t>(magnitude);
+  } else {
+    value = saturated || magnitude > kMaxMagnitude - 1 ? std::numeric_limits<std::int64_t>::max()
+                                                       : static_cast<std::int64_t>(magnitude);
+  }
+  return S(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, SaveBadges& badges,
+                                    SaveScores& scores, int maxGames) {
+  std::vector<String> messages;
+  const std::vector<String> pieces = SplitSaveString(text);
+  const int n = static_cast<int>(pieces.size());
+  auto field = [&pieces](int index) { return ReadSaveField(pieces[static_cast<std::size_t>(index)]); };
+
+  int base = 0;
+  if (n >= kSettings + 1) {
+    for (int k = 0; k < kSettings; ++k) settings[static_cast<std::size_t>(k)] = field(k);
+    if (SettingsChecksum(settings) == field(kSettings)) {
+      messages.emplace_back("Settings Loaded");
+    } else {
+      messages.emplace_back("Settings Checksum Invalid");
+      ResetSettings(settings);
+    }
+    base = kSettings + 1;
+  }
+
+  // Fix-ups, whether or not anything was read.
+  if (settings[10] < 64) settings[10] = 64;
+  if (settings[11] < 64) settings[11] = 64;
+  if (settings[12] < 8) settings[12] = 10;
+  settings[14] = 1;
+
+  if (base + 8 < n) {
+    std::uint32_t sum = 0;
+    for (int g = 0; g < 8; ++g) {
+      std::uint32_t word = U(field(base + g));
+      sum += word;
+      for (int m = 0; m < 32; ++m) badges[static_cast<std::size_t>(32 * g + m)] = ((word >> m) & 1u) != 0;
+    }
+    if (S(sum) == field(base + 8)) {
+      messages.emplace_back("Badges Loaded");
+    } else {
+      messages.emplace_back("Badge Checksum Invalid");
+      badges.fill(false);
+    }
+    base += 9;
+  }
+
+  for (int r = 0; r < maxGames; ++r) {
+    if (!(base + kRowFields - 1 < n)) continue;
+    for (int k = 0; k < 10; ++k) {
+      SetScore(scores, TopIndex(r, k), field(base + 2 * k));
+      SetScore(scores, LastIndex(r, k, maxGames), field(base + 2 * k + 1));
+    }
+    bool valid = S(RowSum(scores, r, maxGames)) == field(base + kRowFields - 1);
+    base += kRowFields;
+    if (!valid) {
+      for (int k = 0; k < 10; ++k) {
+        SetScore(scores, TopIndex(r, k), 0);
+        SetScore(scores, LastIndex(r, k, maxGames), 0);
+      }
+    }
+  }
+  messages.emplace_back("Highscores Loaded");
+  return messages;
+}
+
+int MyApp::Save() {
+  String text = BuildSaveString(settings, badges, scoreTable, MaxGames);
+  if (DebugMode == 1) Print(text);
+  SaveState(text);
+  return 0;
+}
+
+int MyApp::Load() {
+  String text = LoadState();
+  if (DebugMode == 1) Print(text);
+  for (const String& line : ParseSaveString(text, settings, badges, scoreTable, MaxGames)) Print(line);
+  return 0;
+}

@@ -1,7 +1,357 @@
-// The main menu.
+// The main menu (game mode 1): the turning difficulty dial with its hub gear, the side
+// panel with the score lists of the chosen difficulty, the start icon and the rule hint.
+// Input and drawing happen in the same call each frame; the credits view that the panel
+// opens is drawn last (credits.cpp) and the options box by OnUpdate (options.cpp).
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/app_module.h"
+#include "framework/app/errors.h"
 #include "game/my_app.h"
 
+namespace {
+
+constexpr float kD2R = 0.017453292f;
+constexpr int kBack = 99;
+constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
+constexpr float kStepAngle = -32;   // dial angle per item
+constexpr float kRepeatStart = 30;  // frames before the first auto-repeat of up/down
+constexpr float kRepeatFloor = 3;   // the fastest auto-repeat
+
+bool NoOverlay(const MyApp& app) {
+  return app.optionsOpen == 0 && app.creditsOpen == 0;
+}
+bool LatchesClear(const MyApp& app) {
+  return app.keyLatch == 0 && app.pointerLatch == 0;
+}
+
+// A score list of the side panel: a heading, then one right-aligned entry per line.
+String ScoreList(MyApp& app, const char* heading, const char* single, int rows, int first) {
+  String text = rows == 1 ? String(single) : String(heading) + rows;
+  for (int i = 0; i < rows; ++i) {
+    text += "\\n";
+    text += app.rstr(app.scoreTable[static_cast<std::size_t>(first + i)], 11, " ");
+  }
+  return text;
+}
+
+void DrawScoreLists(MyApp& app) {
+  int lineHeight = static_cast<int>(
+      1.5f * static_cast<float>(app.imageInfo[static_cast<std::size_t>(app.fontBank) * 3 + 1]));
+  // Without a font there is no line height; the lists then take their full ten rows.
+  int rows = 10;
+  if (lineHeight > 0) rows = static_cast<int>(jscrh - 90 - jscrh / 2) / lineHeight;
+  rows = std::clamp(rows, 1, 10);
+  const float x = jscrw - app.panelWidth - 4.0f * static_cast<float>(app.menuSlide) + 20;
+  const int top = (std::clamp(app.difficulty, 1, MaxGames) - 1) * 10;
+  const int last = top + 10 * MaxGames;
+  String topText = ScoreList(app, "Top ", "Highscore", rows, top);
+  String lastText = ScoreList(app, "Last ", "Last", rows, last);
+  if (app.optionsOpen == 1) return;
+  app.SetSize(1.5f);
+  app.SetCol(255, 200, 100);
+  app.Alpha(1);
+  app.Text(x, 60, topText, 0, 0, 0);
+  app.SetCol(200, 255, 100);
+  app.Text(x, jscrh / 2 + 20, lastText, 0, 0, 0);
+}
+
+// The dial's target follows its drag spin; the shown angle eases an eighth of the way
+// there per frame and snaps once within half a degree.
+void MoveDial(MyApp& app) {
+  if (app.dialSpin != 0) {
+    app.dialTarget += app.dialSpin;
+    app.dialSpin *= 0.75f;
+    if (std::fabs(app.dialSpin) < 1) app.dialSpin = 0;
+  }
+  if (app.dialAngle != app.dialTarget) {
+    app.dialAngle -= (app.dialAngle - app.dialTarget) / 8;
+    if (std::fabs(app.dialAngle - app.dialTarget) < 0.5f) app.dialAngle = app.dialTarget;
+  }
+}
+
+// A drag inside the dial's area (but off the gear) spins it: right or down turns it
+// toward larger angles.
+void DragDial(MyApp& app, int hubX, int hubY) {
+  if (app.pointerDown == 0) app.dragX = -1;
+  auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
+  if (app.MouseIn_Centered(hx, hy, 500, 500) && !app.MouseIn_Centered(hx, hy, 64, 64) &&
+      app.pointerLatch <= 0) {
+    if (app.dragX == -1) {
+      app.dragX = app.pointerX;
+      app.dragY = app.pointerY;
+    }
+    if (app.dragX >= 0) {
+      float delta = 0.25f * static_cast<float>((app.dragX - app.pointerX) + (app.dragY - app.pointerY));
+      app.dialSpin = std::clamp(app.dialSpin - delta, -40.0f, 40.0f);
+      if (std::fabs(delta) > 1) {
+        app.pointerLatch = -1;
+        app.keyLatch = -1;
+      }
+      app.menuFocus = 1;
+      app.dragX = app.pointerX;
+      app.dragY = app.pointerY;
+    }
+  }
+}
+
+// The dial's items: each turns with the dial, grows near the resting place, can be
+// picked by the spin, tapped to select, or tapped again (once chosen) to start.
+// Returns true when a start tap activated the dial.
+bool DialItems(MyApp& app, int hubX, int hubY) {
+  bool activated = false;
+  const int start = app.menuSelection;
+  app.ResetDraw();
+  // The upper bound follows menuSelection as the spin changes it.
+  for (int i = start - 3; i <= app.menuSelection + 3; ++i) {
+    if (i < 0 || i >= MaxGames) continue;
+    const float a = 32.0f * static_cast<float>(i) + 48 + app.dialAngle;
+    const float off = std::fabs(a - 45);
+    const float grow = off <= 45 ? 1.5f * (45 - off) : 0;
+
+    if (std::fabs(app.dialSpin) > 0.05f) {
+      if ((a < 30 || a > 200) && i == MaxGames - 1) app.dialSpin = 4;
+      if (a > 60 && a < 200 && i == 0) app.dialSpin = -4;
+      if (a > 30 && a < 60 && i != start && (app.dialTapped == 0 || std::abs(start - i) > 1)) {
+        app.menuSelection = i;
+        app.PlaySFX(99, 1.0f);
+      }
+    }
+
+    const float r = 116 + grow;
+    const float x = static_cast<float>(hubX) + r * std::sin(a * kD2R);
+    const float y = static_cast<float>(hubY) - r * std::cos(a * kD2R);
+    const float size = i == app.menuSelection ? 1.75f : 0.75f;
+    app.SetSize(size);
+    app.Alpha(app.menuFocus == 1 ? 1.0f : 0.3f);
+    app.SetRot((a - 55) / 2);
+    app.DrawImg(95, x, y, i % 6);
+    app.SetSize(size * 1.5f);
+    app.Text(x, y, MenuSet[static_cast<std::size_t>(2 * (i % 3))], 1, 1, 0);
+
+    const bool settled = std::fabs(app.dialAngle - app.dialTarget) < 2;
+    if (app.MouseIn_Radius(x, y, 64, 64) && app.pointerLatch == 0 && app.pointerDown != 0 &&
+        app.dialTapped == 0 && i == app.menuSelection && settled && NoOverlay(app)) {
+      app.menuFocus = 1;
+      app.menuSelection = i;
+      app.dialTarget = kStepAngle * static_cast<float>(i);
+      app.pointerLatch = 1;
+      app.PlaySFX(98, 1.0f);
+      activated = true;
+    }
+    if (app.MouseIn_Radius(x, y, 52, 52) && app.pointerLatch <= 0 && app.dialTapped == 0 &&
+        app.pointerDown != 0 && i != app.menuSelection && settled && NoOverlay(app)) {
+      app.menuSelection = i;
+      app.menuFocus = 1;
+      app.pointerLatch = -1;
+      app.dialTapped = 1;
+      app.dialTarget = kStepAngle * static_cast<float>(i);
+      app.PlaySFX(99, 1.0f);
+    }
+  }
+  return activated;
+}
+
+// One up or down step of the dial, with the shrinking auto-repeat interval.
+void StepDial(MyApp& app, int step) {
+  app.repeatCountdown = app.repeatInterval;
+  app.repeatInterval = std::max(kRepeatFloor, app.repeatInterval - 12);
+  app.keyLatch = 1;
+  app.pointerLatch = 1;
+  app.menuSelection += step;
+  app.PlaySFX(99, 1.0f);
+  app.dialTarget = kStepAngle * static_cast<float>(app.menuSelection);
+}
+
+void RuleHint(MyApp& app) {
+  const int frame = (Millisecs() / 800) % 2;
+  const float slide = 6.0f * static_cast<float>(app.menuSlide);
+  for (int col = 0; col < 3; ++col) {
+    for (int row = 0; row < 3; ++row) {
+      app.DrawImg(1, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
+                  jscrh - 128 + 32.0f * static_cast<float>(row) - slide, frame);
+    }
+  }
+  app.SetSize(2);
+  app.Text(jscrw / 2 + 64, jscrh - 128 - slide, "3x3\\n or \\nHigher", 0, 0, 0);
+  app.SetSize(1.5f);
+}
+
+// How the game being started is steered: the pointer if it is down, the keyboard if one
+// of its action keys is held, else a pad.
+int StartingControlStyle(MyApp& app) {
+  if (app.pointerDown != 0) return 2;
+  for (int code = 10; code <= 15; ++code) {
+    if (app.PlayKey(code, 0, -1) != 0) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int MyApp::Menu() {
+  bool activated = false;
+
+  MaxGames = kMaxGames;
+  if (menuSelection >= MaxGames) menuSelection = MaxGames - 1;
   DoBG(20, 80, 160, -123);
+  if (menuSlide < 0) ++menuSlide;  // slides every element into place over 32 frames
+  panelWidth = creditsWidth + 140;
+
+  if (LatchesClear(*this) && PlayKeyAll(kBack, 1) != 0) Error("");  // quits with status 0
+  if (pointerLatch == 0) dialTapped = 0;
+
+  // Title over the area left of the panel.
+  SetSize(1.5f);
+  DrawImg(98, (jscrw - panelWidth) / 2, 96 + 12.0f * static_cast<float>(menuSlide), 0);
+
+  // Side panel; its press box stops 128 pixels above the bottom, where the start icon is.
+  const float panelX = jscrw - panelWidth - 8.0f * static_cast<float>(menuSlide);
+  SetCol(255, 255, 255);
+  Alpha(menuFocus == 2 ? 1.0f : 0.2f);
+  Rect(panelX - 2, -128, 3, jscrh + 128);
+  SetCol(0, 0, 0);
+  Alpha(menuFocus == 2 ? 0.75f : 0.45f);
+  Rect(panelX, -128, panelWidth + 32, jscrh + 128);
+  const bool panelPressed = MouseIn(panelX, -128, panelWidth + 32, jscrh) != 0;
+  if (panelPressed && menuFocus != 2 && LatchesClear(*this)) {
+    PlaySFX(99, 1.0f);
+    menuFocus = 2;
+    keyLatch = 1;
+    pointerLatch = 1;
+  }
+
+  // Start icon.
+  SetCol(100, 255, 100);
+  SetSize(3);
+  Alpha(menuFocus == 1 ? 0.5f : 0.0f);
+  DrawImg(97, jscrw - panelWidth / 2, jscrh - 48, 3);
+  if (MouseIn_Centered(jscrw - panelWidth / 2, jscrh - 48, 128, 128) && LatchesClear(*this) &&
+      NoOverlay(*this)) {
+    menuFocus = 1;
+    pointerLatch = 1;
+    PlaySFX(98, 1.0f);
+    activated = true;
+  }
+
+  // A second press on the focused panel opens the credits.
+  if (panelPressed && menuFocus == 2 && LatchesClear(*this) && NoOverlay(*this)) {
+    PlaySFX(99, 1.0f);
+    activated = true;
+    keyLatch = 1;
+    pointerLatch = 1;
+  }
+
+  DrawScoreLists(*this);
+
+  ResetDraw();
+  MoveDial(*this);
+  const int hubX = 38 + 12 * menuSlide;
+  const int hubY = static_cast<int>(jscrh - 64 - 8.0f * static_cast<float>(menuSlide));
+
+  if (NoOverlay(*this)) {
+    const auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
+    SetSize(0.5f);
+    Alpha(menuFocus == 0 ? 0.8f : 0.25f);
+    DrawImg(85, hx, hy, 1);
+    ResetDraw();
+    SetSize(1.5f);
+
+    // The gear on the hub opens the options.
+    if (menuFocus == 0) gearAngle = std::fmod(gearAngle + 0.3f, 360.0f);
+    SetRot(gearAngle);
+    DrawImg(95, hx, hy, 8);
+    SetRot(-2 * gearAngle);
+    DrawImg(95, hx, hy, 9);
+    SetRot(4 * gearAngle);
+    DrawImg(95, hx, hy, 10);
+    if (MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(*this) && NoOverlay(*this)) {
+      optionsOpen = 1;
+      pointerLatch = 1;
+      PlaySFX(99, 1.0f);
+      menuFocus = 0;
+    }
+
+    SetCol(255, 255, 255);
+    Alpha(menuFocus == 1 ? 0.8f : 0.25f);
+    SetRot(dialAngle);
+    SetSize(1.5625f);
+    DrawImg(85, hx, hy, 3);
+
+    DragDial(*this, hubX, hubY);
+    if (DialItems(*this, hubX, hubY)) activated = true;
+
+    // Up and down auto-repeat: holding either lets the latch fall once the countdown
+    // runs out, so the next step comes without a release.
+    ResetDraw();
+    const bool up = PlayKey(kUp, 1, 0) != 0;
+    const bool down = PlayKey(kDown, 1, 0) != 0;
+    if (up || down) {
+      repeatCountdown -= 1;
+      if (repeatCountdown < 0) keyLatch = 0;
+    } else {
+      repeatCountdown = 0;
+      repeatInterval = kRepeatStart;
+    }
+
+    if (menuFocus == 1) {
+      RuleHint(*this);
+      if (up && LatchesClear(*this) && menuSelection > 0 && NoOverlay(*this)) StepDial(*this, -1);
+      if (down && LatchesClear(*this) && menuSelection < MaxGames - 1 && NoOverlay(*this)) StepDial(*this, 1);
+    }
+
+    if (PlayKey(kLeft, 1, 0) != 0 && menuFocus > 0 && LatchesClear(*this) && NoOverlay(*this)) {
+      --menuFocus;
+      keyLatch = 1;
+      pointerLatch = 1;
+      PlaySFX(99, 1.0f);
+    }
+    if (PlayKey(kRight, 1, 0) != 0 && menuFocus < 2 && LatchesClear(*this) && NoOverlay(*this)) {
+      ++menuFocus;
+      keyLatch = 1;
+      pointerLatch = 1;
+      PlaySFX(99, 1.0f);
+    }
+
+    const bool actionKey = PlayKey(10, 1, 0) != 0 || PlayKey(11, 1, 0) != 0 || PlayKey(12, 1, 0) != 0;
+    if (actionKey && keyLatch == 0 && NoOverlay(*this)) {
+      PlaySFX(98, 1.0f);
+      activated = true;
+      keyLatch = 1;
+    }
+    difficulty = std::clamp(menuSelection + 1, 1, MaxGames);
+    if (activated && NoOverlay(*this)) {
+      switch (menuFocus) {
+        case 0:
+          optionsOpen = 1;
+          keyLatch = 1;
+          pointerLatch = 1;
+          PlaySFX(99, 1.0f);
+          break;
+        case 1:
+          controlStyle = StartingControlStyle(*this);
+          keyLatch = 1;
+          pointerLatch = 1;
+          dialTarget = kStepAngle * static_cast<float>(menuSelection);
+          gameMode = 11;
+          break;
+        case 2:
+          keyLatch = 1;
+          pointerLatch = 1;
+          creditsOpen = 1;
+          PlaySFX(99, 1.0f);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Maker's logo at the top of the panel; it grows while the panel has the focus.
+  ResetDraw();
+  SetSize(menuFocus == 2 && !activated ? 0.35f : 0.25f);
+  DrawImg(93, jscrw - panelWidth / 2, 32, 0);
+
+  if (creditsOpen == 1) Credits();
   return 0;
 }

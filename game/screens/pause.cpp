@@ -1,4 +1,221 @@
-// The in-game pause button and the pause menu.
+// The in-game pause button and the pause screen: a darkened background with a curve the
+// player can shape with the direction keys, the word "PAUSED" and the Quit, Resume and
+// Options buttons. The options box opens over it (options.cpp).
+#include <algorithm>
+#include <cmath>
+
 #include "game/my_app.h"
 
-int MyApp::InGame() { return 0; }
+namespace {
+
+constexpr float kD2R = 0.017453292f;
+constexpr int kTrailPoints = 101;  // the curve keeps its last 101 positions
+constexpr float kMaxSpeed = 128;
+
+bool Held(MyApp& app, int code) {
+  return app.PlayKeyAll(code, 1) != 0;
+}
+
+void PauseNow(MyApp& app) {
+  app.paused = 1;
+  app.pauseDir = 1;
+  app.pauseCursor = 0;
+  app.PlaySFX(98, 1, 0.5f, 0);
+}
+
+// Opens or closes the screen 24 pixels a frame; play resumes once it is nearly out.
+void Slide(MyApp& app) {
+  if (app.pauseDir == 1 && static_cast<float>(app.pauseSlide) < jscrh / 2) app.pauseSlide += 24;
+  if (app.pauseDir == -1) {
+    const bool wasOut = app.pauseSlide < -63;
+    if (!wasOut) app.pauseSlide -= 24;
+    if (wasOut || app.pauseSlide < -32) app.paused = 0;
+  }
+}
+
+int Clamp255(float v) {
+  return std::clamp(static_cast<int>(v), 0, 255);
+}
+
+// A point on a small circle rolling around a large one; the trail of its last positions
+// is drawn twice, half a pixel apart, brightest at the newest end.
+void Curve(MyApp& app) {
+  const float cx = jscrw / 2 + 96, cy = jscrh / 2;
+  const float R = std::min(0.45f * jscrh, 0.45f * (jscrw - 96));
+  app.spiroAngleA = std::fmod(app.spiroAngleA + 1, 360.0f);
+  app.spiroAngleB = std::fmod(app.spiroAngleB + app.spiroSpeed, 360.0f);
+  app.spiroHue = std::fmod(app.spiroHue + 1.5f, 360.0f);
+
+  const float r = app.spiroRadius;
+  const float a = app.spiroAngleA * kD2R, b = app.spiroAngleB * kD2R;
+  const float px = cx + (R - r) * std::sin(a) + r * std::sin(b);
+  const float py = cy - (R - r) * std::cos(a) - r * std::cos(b);
+
+  if (Held(app, 0)) app.spiroRadius -= 1;
+  if (Held(app, 8)) app.spiroRadius += 1;
+  app.spiroRadius = std::clamp(app.spiroRadius, 0.0f, R);
+  if (Held(app, 3)) app.spiroSpeed -= 0.25f;
+  if (Held(app, 5)) app.spiroSpeed += 0.25f;
+  app.spiroSpeed = std::clamp(app.spiroSpeed, 0.0f, kMaxSpeed);
+
+  app.SetSize(1);
+  app.SetCol(100, 255, 100, 0.8f);
+  app.Text(jscrw - 8, jscrh - 8,
+           String::FromInt(static_cast<int>(app.spiroRadius)) + ":" +
+               String::FromInt(static_cast<int>(app.spiroSpeed)),
+           2, 2, 0);
+
+  auto& trail = app.spiroTrail;
+  trail[2 * (kTrailPoints - 1)] = px;
+  trail[2 * (kTrailPoints - 1) + 1] = py;
+  for (std::size_t k = 0; k + 1 < kTrailPoints; ++k) {
+    const auto kf = static_cast<float>(k);
+    const float theta = (app.spiroHue + 2 * kf) * kD2R;
+    app.SetCol(static_cast<float>(Clamp255(kf + kf * std::sin(theta))),
+               static_cast<float>(Clamp255(kf + kf * std::cos(theta))),
+               static_cast<float>(Clamp255(kf - kf * std::cos(theta))), 1);
+    const float x1 = trail[2 * k], y1 = trail[2 * k + 1];
+    const float x2 = trail[2 * k + 2], y2 = trail[2 * k + 3];
+    app.Line(x1, y1, x2, y2);
+    app.Line(x1 - 0.5f, y1 - 0.5f, x2 - 0.5f, y2 - 0.5f);
+    trail[2 * k] = x2;
+    trail[2 * k + 1] = y2;
+  }
+}
+
+// The ring over the selected button; the button's own drawing state is restored after.
+void Highlight(MyApp& app, float x, float y) {
+  app.SetSize(2.5f);
+  app.SetCol(255, 255, 100, 1);
+  app.DrawImg(97, x, y, 6);
+  app.SetSize(2);
+  app.SetCol(255, 255, 255, 1);
+}
+
+void QuitGame(MyApp& app) {
+  app.paused = 0;
+  app.pauseDir = -1;
+  app.pauseSlide = -64;
+  app.gameEnded = 1;
+  app.gameQuit = -1;
+  app.pointerLatch = 1;
+  app.PlaySFX(98, 0.5f, 0.5f, 0);
+}
+
+}  // namespace
+
+int MyApp::InGame() {
+  ResetDraw();
+  menuSlide = -32;  // the menu slides in again after the game
+  if (Held(*this, 99) && paused == 0 && keyLatch == 0) {
+    keyLatch = 1;
+    PauseNow(*this);
+  }
+  if (hudHidden == 0) {
+    Alpha(controlStyle == 2 ? 1.0f : 0.2f);
+    if (Button(97, 16, 16, 0) != 0 && paused == 0) {
+      pointerLatch = 1;
+      PauseNow(*this);
+    }
+    Alpha(1);
+  }
+  if (paused == 1) PauseMenu();
+  return 0;
+}
+
+int MyApp::PauseMenu() {
+  DoBG(-123, -123, -123, -123);  // drops what the play screen queued this frame
+  SetCol(0, 0, 0, std::fabs(static_cast<float>(pauseSlide)) / (0.8f * jscrh));
+  Rect(0, 0, jscrw, jscrh);
+  Slide(*this);
+  Curve(*this);
+
+  SetSize(4);
+  SetCol(255, 255, 255, 1);
+  Text(jscrw / 2 + 96, jscrh / 2, "PAUSED", 1, 1, 0);
+
+  const auto bx = static_cast<float>(static_cast<int>(64 - (jscrh / 2 - static_cast<float>(pauseSlide))));
+  SetSize(2);
+  SetCol(255, 255, 255, 1);
+
+  // Resume.
+  if (Button(97, bx, 196, 3) != 0 && pointerLatch == 0) {
+    pauseDir = -1;
+    pointerLatch = 1;
+    PlaySFX(98, 1, 0.5f, 0);
+  }
+  if (pauseCursor == 0) {
+    Highlight(*this, bx, 196);
+    if (Held(*this, 10) && keyLatch == 0) {
+      pauseDir = -1;
+      keyLatch = 1;
+      PlaySFX(98, 1, 0.5f, 0);
+    }
+    if (Held(*this, 0) && keyLatch == 0) {
+      pauseCursor = -1;
+      keyLatch = 1;
+      PlaySFX(99, 0.8f, 0.5f, 0);
+    }
+    if (Held(*this, 8) && keyLatch == 0) {
+      pauseCursor = 1;
+      keyLatch = 1;
+      PlaySFX(99, 1.2f, 0.5f, 0);
+    }
+  }
+
+  // Quit: beside Resume when the screen is wide, above the curve when it is tall.
+  const float slideY = static_cast<float>(pauseSlide) - 96;
+  const float quitX = landscape == 1 ? bx : static_cast<float>(static_cast<int>(jscrw / 2 - 96));
+  const float quitY = landscape == 1 ? 96 : slideY;
+  if (Button(97, quitX, quitY, 1) != 0 && pointerLatch == 0) QuitGame(*this);
+  if (pauseCursor == -1) {
+    Highlight(*this, quitX, quitY);
+    if (Held(*this, 10) && keyLatch == 0) {
+      QuitGame(*this);
+      keyLatch = 1;
+    }
+    if (Held(*this, 8) && keyLatch == 0) {
+      pauseCursor = 0;
+      keyLatch = 1;
+      PlaySFX(99, 0.8f, 0.5f, 0);
+    }
+  }
+
+  // Options: a gear of three layers.
+  const float optX = landscape == 1 ? bx : static_cast<float>(static_cast<int>(jscrw / 2 + 96));
+  const float optY = landscape == 1 ? 296 : slideY;
+  SetSize(1);
+  SetCol(255, 255, 255);
+  if (optionsOpen == 0) gearAngle += 0.2f;
+  SetRot(-0.66f * gearAngle);
+  const bool optionsPressed = Button(95, optX, optY, 8) != 0;
+  SetRot(0.33f * gearAngle);
+  DrawImg(95, optX, optY, 9);
+  DrawImg(95, optX, optY, 10);
+  if (optionsPressed && pointerLatch == 0) {
+    optionsOpen = 1;
+    pointerLatch = 1;
+    PlaySFX(99, 1);
+  }
+  if (pauseCursor == 1) {
+    Highlight(*this, optX, optY);
+    if (Held(*this, 10) && keyLatch == 0) {
+      optionsOpen = 1;
+      keyLatch = 1;
+      PlaySFX(98, 1, 0.5f, 0);
+    }
+    if (Held(*this, 0) && keyLatch == 0) {
+      pauseCursor = 0;
+      keyLatch = 1;
+      PlaySFX(99, 0.8f, 0.5f, 0);
+    }
+  }
+
+  if (Held(*this, 99) && keyLatch == 0) {
+    keyLatch = 1;
+    paused = 1;
+    pauseDir = -1;  // closes the screen; play resumes once it is out
+    PlaySFX(98, 1, 0.5f, 0);
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The save string: option values, badge flags and score tables as decimal fields, each
+// followed by "|", with a checksum per section. Building and reading the string are pure
+// functions here, so they can be checked without a game; MyApp::Save and MyApp::Load
+// (save_data.cpp) join them to the state store and the console log.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "framework/runtime/string.h"
+#include "game/my_app.h"
+
+using SaveSettings = std::array<int, kSettings>;
+using SaveBadges = std::array<bool, kBadges>;
+using SaveScores = std::array<int, kScoreTableSize>;
+
+// Settings, badge words and maxGames + 5 score rows of 21 fields: 203 fields for three
+// difficulties. Checksums are sums in 32-bit wrap-around, as the stored files have them.
+String BuildSaveString(const SaveSettings& settings, const SaveBadges& badges, const SaveScores& scores,
+                       int maxGames);
+
+// The pieces between the "|" separators: an empty text gives one empty piece and a
+// final "|" gives a trailing empty piece.
+std::vector<String> SplitSaveString(const String& text);
+
+// One field as a number: at most its first 63 characters, each narrowed to 8 bits, read
+// as atoi reads them (leading white space, a sign, digits up to the first other
+// character; 0 when there are none). Out-of-range numbers read as glibc's atoi gives them
+// in practice: strtol saturates at the 64-bit limits, then the low 32 bits are kept.
+int ReadSaveField(const String& piece);
+
+// Restores the sections that `text` carries into the arrays, which hold the defaults on
+// entry; a section whose checksum fails falls back to its defaults alone. Also applies the
+// settings fix-ups. Returns the status lines to print, in order.
+std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, SaveBadges& badges,
+                                    SaveScores& scores, int maxGames);
+
+// The three checksums, 32-bit wrap-around.
+int SettingsChecksum(const SaveSettings& settings);
+int BadgeWord(const SaveBadges& badges, int group);

@@ -1,0 +1,119 @@
+// The credits view in the widened menu panel: opening and the panel's easing, the lines
+// shown and wrapped, the scroll speed, the figures and dot ring, and closing on a press,
+// an action key or Back.
+#include <gtest/gtest.h>
+
+#include "tests/game/screen_support.h"
+
+namespace {
+
+using namespace screens;
+
+constexpr int kKeyN = 78;  // action code 15: not one that closes
+constexpr int kKeyX = 88;
+
+void OpenCredits(GameHarness& h) {
+  BootToMenu(h);
+  h.app->menuFocus = 2;
+  h.HoldKey(kKeyZ, 1);
+  ASSERT_EQ(h.app->creditsOpen, 1);
+}
+
+int Ovals(const MyApp& app) {
+  int n = 0;
+  for (const Record& r : Records(app)) n += r.kind() == kRecordOval ? 1 : 0;
+  return n;
+}
+
+TEST(Credits, OpeningWidensThePanelAndShowsTheFirstLines) {
+  GameHarness h;
+  OpenCredits(h);
+  MyApp& app = *h.app;
+  EXPECT_TRUE(Drew(app, "A Game by"));
+  EXPECT_TRUE(Drew(app, "the Frobble Blocks team"));
+  EXPECT_TRUE(Drew(app, "at Debian and beyond"));  // entry 53, above entry 0
+  EXPECT_FALSE(Drew(app, "Developed using"));      // entry 7 is out of the window
+  EXPECT_TRUE(Drew(app, "Debug Stats"));
+  EXPECT_TRUE(Drew(app, "640x480"));
+  EXPECT_TRUE(Drew(app, "Coded in"));
+  EXPECT_EQ(Ovals(app), 11);
+
+  int frames = 1;  // the opening frame already grew it
+  while (app.creditsWidth < 500 && frames < 100) {
+    h.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 31);
+  EXPECT_FLOAT_EQ(app.creditsWidth, 500);
+  h.Frame();
+  EXPECT_FLOAT_EQ(app.panelWidth, 640);  // the panel now covers the screen
+}
+
+TEST(Credits, ScrollsALineEvery54FramesOrFasterWithUpOrDown) {
+  GameHarness h;
+  OpenCredits(h);
+  MyApp& app = *h.app;
+  h.Frame(52);
+  EXPECT_EQ(app.creditsLine, 0);
+  h.Frame();  // the 54th frame of the view
+  EXPECT_EQ(app.creditsLine, 1);
+
+  const float before = app.creditsScroll;
+  h.HoldKey(kUpKey, 4);
+  EXPECT_NEAR(app.creditsScroll, before - 4 * 1.8f, 1e-3);
+  EXPECT_EQ(app.menuSelection, 1);  // the dial does not take the key under the credits
+  h.HoldKey(kDownKey, 5);           // down scrolls the same way
+  EXPECT_EQ(app.creditsLine, 2);
+}
+
+TEST(Credits, EndIsNeverShownAndTheColumnWraps) {
+  GameHarness h;
+  OpenCredits(h);
+  MyApp& app = *h.app;
+  h.KeyDown(kDownKey);  // nine frames a line
+  bool sawEnd = false, sawFirstAgain = false;
+  for (int i = 0; i < 9 * 60 && !sawEnd; ++i) {
+    h.Frame();
+    sawEnd = Drew(app, "End");
+    if (app.creditsLine > 56) sawFirstAgain = sawFirstAgain || Drew(app, "A Game by");
+  }
+  EXPECT_FALSE(sawEnd);
+  EXPECT_TRUE(sawFirstAgain);
+}
+
+TEST(Credits, PressActionKeyOrBackCloses) {
+  struct Case {
+    const char* name;
+    int key;  // 0: a pointer press
+    bool closes;
+  };
+  for (Case c :
+       {Case{"press", 0, true}, Case{"Z", kKeyZ, true}, Case{"X", kKeyX, true}, Case{"C", kKeyC, true},
+        Case{"V", kKeyV, true}, Case{"N", kKeyN, false}, Case{"Back", kEscape, true}}) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    OpenCredits(h);
+    MyApp& app = *h.app;
+    h.Frame(40);
+    const int line = app.creditsLine;
+    if (c.key == 0) {
+      Tap(h, 100, 100);
+    } else {
+      h.HoldKey(c.key, 3);
+      h.Frame();
+    }
+    EXPECT_EQ(app.creditsOpen, c.closes ? 0 : 1);
+    if (!c.closes) continue;
+    EXPECT_FALSE(Drew(app, "Debug Stats"));
+    EXPECT_EQ(app.gameMode, 1);  // Back closed the view without quitting
+    h.Frame(40);
+    EXPECT_FLOAT_EQ(app.creditsWidth, 0);
+    // The next opening continues where this one stopped.
+    h.app->menuFocus = 2;
+    h.HoldKey(kKeyZ, 1);
+    EXPECT_EQ(app.creditsOpen, 1);
+    EXPECT_EQ(app.creditsLine, line);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The save string: its exact format against a second, independent writer, the section
+// checksums with 32-bit wrap-around, each damaged section falling back alone, the field
+// reading of junk and out-of-range numbers, and Save/Load through the state file.
+#include "game/save/save_data.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "framework/app/errors.h"
+#include "tests/game/save_format.h"
+#include "tests/support/game_harness.h"
+
+namespace {
+
+struct Sections {
+  SaveSettings settings{};
+  SaveBadges badges{};
+  SaveScores scores{};
+};
+
+// What OnCreate leaves before Load.
+Sections Defaults() {
+  Sections s;
+  s.settings[5] = 1;
+  return s;
+}
+
+// A full table with negative and extreme values, so every checksum wraps.
+Sections FullTable() {
+  Sections s = Defaults();
+  for (int k = 0; k < kSettings; ++k) s.settings[k] = (k * 7919) % 1000 - 300;
+  s.settings[24] = INT_MAX;
+  s.settings[23] = INT_MIN;
+  s.settings[10] = 64;
+  s.settings[11] = 99;
+  s.settings[12] = 10;
+  s.settings[14] = 1;
+  s.badges[31] = true;  // word 0 = -2147483648 alone
+  for (int m : {0, 5, 31}) s.badges[32 * 5 + m] = true;
+  s.badges[255] = true;
+  for (int i = 0; i < 60; ++i) s.scores[i] = (i * 104729) % 20000 - 5000;
+  s.scores[0] = INT_MAX;
+  s.scores[35] = INT_MIN;
+  return s;
+}
+
+std::vector<std::string> Narrow(const std::vector<String>& lines) {
+  std::vector<std::string> out;
+  for (const String& l : lines) out.push_back(l.ToLatin1());
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|') {
+      out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < fields.size(); ++i) out += fields[i] + "|";
+  return out + fields.back();
+}
+
+TEST(SaveString, FirstStartHas203FieldsAndSettingsChecksum1483) {
+  Sections s = Defaults();
+  // Reading nothing still applies the fix-ups.
+  auto messages = Narrow(ParseSaveString("", s.settings, s.badges, s.scores, 3));
+  EXPECT_EQ(messages, std::vector<std::string>{"Highscores Loaded"});
+
+  std::string text = BuildSaveString(s.settings, s.badges, s.scores, 3).ToLatin1();
+  std::string expected = "0|0|0|0|0|1|0|0|0|0|64|64|10|0|1|0|0|0|0|0|0|0|0|0|0|1483|";
+  for (int i = 0; i < 9 + 8 * 21; ++i) expected += "0|";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(Split(text).size(), 204u);  // 203 fields and the empty piece after the last "|"
+}
+
+TEST(SaveString, FullTableMatchesTheFormatAndRoundTrips) {
+  const Sections full = FullTable();
+  std::string text = BuildSaveString(full.settings, full.badges, full.scores, 3).ToLatin1();
+  EXPECT_EQ(text, save_format::Expected(full.settings, full.badges, full.scores));
+  auto fields = Split(text);
+  EXPECT_EQ(fields[26], "-2147483648");  // badge word 0
+  EXPECT_EQ(fields[24], "2147483647");
+
+  Sections loaded = Defaults();
+  auto messages = Narrow(ParseSaveString(String(text), loaded.settings, loaded.badges, loaded.scores, 3));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Settings Loaded", "Badges Loaded", "Highscores Loaded"}));
+  EXPECT_EQ(loaded.settings, full.settings);
+  EXPECT_EQ(loaded.badges, full.badges);
+  EXPECT_EQ(loaded.scores, full.scores);
+
+  // The same string without rows 3..7 loads the same way.
+  fields.resize(26 + 9 + 3 * 21);
+  fields.push_back("");
+  Sections shortLoad = Defaults();
+  ParseSaveString(String(Join(fields)), shortLoad.settings, shortLoad.badges, shortLoad.scores, 3);
+  EXPECT_EQ(shortLoad.scores, full.scores);
+}
+
+TEST(SaveString, EachDamagedSectionFallsBackAlone) {
+  const Sections full = FullTable();
+  const auto good = Split(BuildSaveString(full.settings, full.badges, full.scores, 3).ToLatin1());
+
+  struct Case {
+    const char* name;
+    std::size_t field;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a setting", 5, {"Settings Checksum Invalid", "Badges Loaded", "Highscores Loaded"}},
+      {"the settings checksum", 25, {"Settings Checksum Invalid", "Badges Loaded", "Highscores Loaded"}},
+      {"a badge word", 27, {"Settings Loaded", "Badge Checksum Invalid", "Highscores Loaded"}},
+      {"a score of difficulty 2", 35 + 21 + 4, {"Settings Loaded", "Badges Loaded", "Highscores Loaded"}},
+      {"the row checksum of difficulty 2",
+       35 + 21 + 20,
+       {"Settings Loaded", "Badges Loaded", "Highscores Loaded"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fields = good;
+    fields[c.field] = std::to_string(std::atoll(fields[c.field].c_str()) + 1);
+    Sections s = Defaults();
+    auto messages = Narrow(ParseSaveString(String(Join(fields)), s.settings, s.badges, s.scores, 3));
+    EXPECT_EQ(messages, c.messages);
+
+    const bool settingsBad = c.field <= 25;
+    const bool badgesBad = c.field >= 26 && c.field <= 34;
+    const bool row2Bad = c.field >= 35 + 21 && c.field < 35 + 42;
+    if (settingsBad) {
+      SaveSettings expected{};
+      expected[5] = 1;
+      expected[10] = expected[11] = 64;
+      expected[12] = 10;
+      expected[14] = 1;
+      EXPECT_EQ(s.settings, expected);
+    } else {
+      EXPECT_EQ(s.settings, full.settings);
+    }
+    EXPECT_EQ(s.badges, badgesBad ? SaveBadges{} : full.badges);
+    for (int i = 0; i < kScoreTableSize; ++i) {
+      bool difficulty2 = (i >= 10 && i < 20) || (i >= 40 && i < 50);
+      EXPECT_EQ(s.scores[i], row2Bad && difficulty2 ? 0 : full.scores[i]) << "entry " << i;
+    }
+  }
+}
+
+TEST(SaveString, ShortStringsReadOnlyTheSectionsTheyHold) {
+  const Sections full = FullTable();
+  const auto good = Split(BuildSaveString(full.settings, full.badges, full.scores, 3).ToLatin1());
+  // Cut after n fields (no trailing "|": the last field is the last piece).
+  struct Case {
+    std::size_t fields;
+    std::vector<std::string> messages;
+    bool settings, badges;
+    int rows;
+  };
+  const std::string kS = "Settings Loaded", kB = "Badges Loaded", kH = "Highscores Loaded";
+  const Case cases[] = {
+      // Too short for the settings: the badge section is then looked for from the start,
+      // where the settings' values fail its checksum.
+      {25, {"Badge Checksum Invalid", kH}, false, false, 0},
+      {26, {kS, kH}, true, false, 0},
+      {34, {kS, kH}, true, false, 0},
+      {35, {kS, kB, kH}, true, true, 0},
+      {55, {kS, kB, kH}, true, true, 0},
+      {56, {kS, kB, kH}, true, true, 1},
+      {98, {kS, kB, kH}, true, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::vector<std::string> fields(good.begin(), good.begin() + static_cast<long>(c.fields));
+    Sections s = Defaults();
+    auto messages = Narrow(ParseSaveString(String(Join(fields)), s.settings, s.badges, s.scores, 3));
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(s.settings[24], c.settings ? INT_MAX : 0);
+    EXPECT_EQ(s.badges[31], c.badges);
+    EXPECT_EQ(s.scores[0], c.rows >= 1 ? INT_MAX : 0);
+    EXPECT_EQ(s.scores[20], c.rows >= 3 ? full.scores[20] : 0);
+  }
+}
+
+TEST(SaveField, ReadsLikeAtoiWithDefinedOverflow) {
+  struct Case {
+    std::u16string text;
+    int value;
+  };
+  const Case cases[] = {
+      {u"", 0},
+      {u"123", 123},
+      {u"-45", -45},
+      {u"+7", 7},
+      {u" \t\n\v\f\r-8", -8},
+      {u"12abc", 12},
+      {u"abc12", 0},
+      {u"- 5", 0},
+      {u"2147483647", 2147483647},
+      {u"2147483648", INT_MIN},  // the low 32 bits
+      {u"4294967297", 1},
+      {u"-2147483649", INT_MAX},
+      {u"9223372036854775807", -1},
+      {u"9223372036854775808", -1},  // saturates at the 64-bit limit, low bits all ones
+      {u"99999999999999999999999", -1},
+      {u"-9223372036854775808", 0},
+      {u"-99999999999999999999999", 0},
+      {u"\u0135", 5},                        // narrowed to its low byte, '5'
+      {u"1\u01002", 1},                      // a unit whose low byte is 0 ends the field
+      {std::u16string(62, u' ') + u"5", 5},  // the 63rd character is still read
+      {std::u16string(63, u' ') + u"5", 0},  // the 64th is not
+      {u"123456789012345678901234567890123456789012345678901234567890123", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(String(c.text).ToLatin1());
+    EXPECT_EQ(ReadSaveField(String(c.text)), c.value);
+  }
+}
+
+TEST(SaveField, AgreesWithTheCLibraryOnNarrowText) {
+  // glibc's atoi is strtol folded to int; compare on texts that fit the 63-character window.
+  const char* texts[] = {"0",
+                         "-0",
+                         "  +99x",
+                         "18446744073709551615",
+                         "-18446744073709551616",
+                         "3000000000",
+                         "-3000000000",
+                         "\t42",
+                         "0x1F",
+                         "1e5",
+                         "--1",
+                         "12 34"};
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(ReadSaveField(String(t)), static_cast<int>(std::strtol(t, nullptr, 10)));
+  }
+}
+
+TEST(SaveString, JunkAndOutOfRangeFieldsReadAsTheirNumbersAndTheChecksumDecides) {
+  Sections full = FullTable();
+  auto fields = Split(BuildSaveString(full.settings, full.badges, full.scores, 3).ToLatin1());
+  // Setting 0 becomes 4294967296 + its value plus junk: it reads the same, so the
+  // checksum still holds; setting 1 becomes junk that reads 0, which breaks it.
+  fields[0] = std::to_string(4294967296LL + full.settings[0]) + "junk";
+  Sections s = Defaults();
+  auto messages = Narrow(ParseSaveString(String(Join(fields)), s.settings, s.badges, s.scores, 3));
+  EXPECT_EQ(messages.front(), "Settings Loaded");
+  EXPECT_EQ(s.settings, full.settings);
+
+  fields[1] = "x" + fields[1];
+  s = Defaults();
+  messages = Narrow(ParseSaveString(String(Join(fields)), s.settings, s.badges, s.scores, 3));
+  EXPECT_EQ(messages.front(), full.settings[1] == 0 ? "Settings Loaded" : "Settings Checksum Invalid");
+  EXPECT_EQ(s.settings[5], 1);
+}
+
+// Save and Load through the state file and the console log.
+TEST(SaveData, LoadPrintsStatusAndSaveWritesTheStateFile) {
+  const Sections full = FullTable();
+  GameHarness h;
+  WriteFile(h.dir.File(".zorvexstate"), save_format::Expected(full.settings, full.badges, full.scores));
+  testing::internal::CaptureStdout();
+  h.Start();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
+  EXPECT_EQ(h.app->settings, full.settings);
+  EXPECT_EQ(h.app->badges, full.badges);
+  EXPECT_EQ(h.app->scoreTable, full.scores);
+
+  h.app->scoreTable[12] = -77;
+  testing::internal::CaptureStdout();
+  h.app->Save();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // quiet unless DebugMode
+  Sections changed = full;
+  changed.scores[12] = -77;
+  EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
+            save_format::Expected(changed.settings, changed.badges, changed.scores));
+}
+
+TEST(SaveData, FirstStartPrintsOnlyHighscoresLoaded) {
+  GameHarness h;
+  testing::internal::CaptureStdout();
+  h.Start();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Highscores Loaded\n");
+  const int expected[kSettings] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 64, 64, 10, 0, 1};
+  for (int k = 0; k < kSettings; ++k) EXPECT_EQ(h.app->settings[k], expected[k]) << k;
+}
+
+TEST(SaveData, DebugModePrintsTheWholeString) {
+  GameHarness h;
+  WriteFile(h.dir.File(".zorvexstate"), "1|2|junk");
+  DebugMode = 1;
+  testing::internal::CaptureStdout();
+  h.Start();
+  std::string loaded = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(loaded, "1|2|junk\nHighscores Loaded\n");
+
+  testing::internal::CaptureStdout();
+  h.app->Save();
+  std::string saved = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(saved, ReadFile(h.dir.File(".zorvexstate")) + "\n");
+  DebugMode = 0;
+}
+
+TEST(SaveData, DamagedFileIsRepairedAtTheNextSave) {
+  const Sections full = FullTable();
+  auto fields = Split(save_format::Expected(full.settings, full.badges, full.scores));
+  fields[30] = "12";  // a badge word
+  GameHarness h;
+  WriteFile(h.dir.File(".zorvexstate"), Join(fields));
+  testing::internal::CaptureStdout();
+  h.Start();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Settings Loaded\nBadge Checksum Invalid\nHighscores Loaded\n");
+  h.app->Save();
+  EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
+            save_format::Expected(full.settings, SaveBadges{}, full.scores));
+}
+
+}  // namespace
