@@ -63,10 +63,10 @@ unsigned char* ReadBlock(std::FILE* f, long size) {
     return nullptr;
   }
   // Unknown length: grow with what arrives, never to more than twice what was read.
-  unsigned char* block = nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(1));
   long have = 0;
-  long capacity = 0;
-  while (have < size) {
+  long capacity = 0;  // usable bytes; the first piece is allocated on the first pass
+  while (block && have < size) {
     if (have == capacity) {
       long grown = std::min(size, std::max(capacity * 2, kReadPiece));
       auto* bigger = static_cast<unsigned char*>(std::realloc(block, static_cast<std::size_t>(grown)));
@@ -74,14 +74,14 @@ unsigned char* ReadBlock(std::FILE* f, long size) {
       block = bigger;
       capacity = grown;
     }
-    std::size_t got =
-        std::fread(block + have, 1, static_cast<std::size_t>(std::min(capacity - have, kReadPiece)), f);
+    std::size_t want = static_cast<std::size_t>(std::min(capacity - have, kReadPiece));
+    std::size_t got = std::fread(block + have, 1, want, f);
     if (got == 0) break;
     have += static_cast<long>(got);
   }
-  if (have == size && size > 0) return block;
+  if (have == size) return block;
   std::free(block);
-  return size == 0 ? static_cast<unsigned char*>(std::malloc(1)) : nullptr;
+  return nullptr;
 }
 
 }  // namespace
