@@ -1,4 +1,6 @@
-// The audio module: the game's interface to sound. Paths are relative to the data folder.
+// The audio module: the game's interface to sound. Paths are relative to the data folder
+// (mapped with FixDataPath); channels are 0-31, flags != 0 loop, pan is an angle in
+// radians (0 centre), volume a gain and rate a pitch factor (1 unchanged).
 #pragma once
 
 #include <memory>
@@ -16,13 +18,17 @@ class Sound {
   std::shared_ptr<gxtkSample> sample;
 };
 
+// The device the functions play on; null (before start-up) makes them silent.
 int SetAudioDevice(gxtkAudio* device);
+gxtkAudio* GetAudioDevice();
+// Null when the file cannot be loaded.
 std::shared_ptr<Sound> LoadSound(const String& path);
 int PlaySound(const std::shared_ptr<Sound>& sound, int channel, int flags);
 int StopChannel(int channel);
 int SetChannelVolume(int channel, float volume);
 int SetChannelPan(int channel, float pan);
 int SetChannelRate(int channel, float rate);
+// Stops the current music; -1 when the new file cannot be loaded.
 int PlayMusic(const String& path, int flags);
 int StopMusic();
 int PauseMusic();

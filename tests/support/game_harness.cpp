@@ -1,6 +1,8 @@
 #include "tests/support/game_harness.h"
 
 #include "framework/app/app_module.h"
+#include "framework/audio/audio_module.h"
+#include "framework/audio/sample_decoding.h"
 #include "game/app/random.h"
 #include "game/globals.h"
 
@@ -18,10 +20,25 @@ GameHarness::GameHarness() {
   SetInputDevice(input.get());
 }
 
+unsigned char* HarnessGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                          int* hertz) {
+  String file = path.StartsWith("zorvex://data/") ? "data/" + path.Slice(14) : path;
+  UniqueFile f = OpenFile(file, "rb");
+  if (!f) return nullptr;
+  return DecodeAudioFile(file, f.get(), length, channels, format, hertz);
+}
+
 GameHarness::~GameHarness() {
-  delete app;  // unregisters the application
+  delete app;  // unregisters the application and releases its sounds before the device
+  if (audio && GetAudioDevice() == audio.get()) SetAudioDevice(nullptr);
+  audio.reset();
   SetInputDevice(nullptr);
   if (_game == &game) _game = nullptr;
+}
+
+void GameHarness::StartAudio() {
+  audio = std::make_unique<gxtkAudio>();
+  SetAudioDevice(audio.get());
 }
 
 void GameHarness::Start() {
@@ -31,7 +48,9 @@ void GameHarness::Start() {
   app->OnCreate();
 }
 
-void GameHarness::Render() { app->UpdateScale(_devWidth, _devHeight); }
+void GameHarness::Render() {
+  app->UpdateScale(_devWidth, _devHeight);
+}
 
 void GameHarness::Frame(int n) {
   for (int i = 0; i < n; ++i) {
@@ -58,4 +77,6 @@ void GameHarness::PointerDown(float vx, float vy) {
   input->MouseEvent(BBGameEvent::MouseDown, 0, vx * app->screenScaleX, vy * app->screenScaleY);
 }
 
-void GameHarness::PointerUp() { input->MouseEvent(BBGameEvent::MouseUp, 0, 0, 0); }
+void GameHarness::PointerUp() {
+  input->MouseEvent(BBGameEvent::MouseUp, 0, 0, 0);
+}

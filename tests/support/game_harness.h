@@ -6,10 +6,19 @@
 
 #include <memory>
 
+#include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
 #include "game/my_app.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
+
+// The test platform game, reading sounds as the desktop platform does, with the data
+// folder at "data/" in the harness's working directory.
+class HarnessGame : public TestGame {
+ public:
+  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                               int* hertz) override;
+};
 
 class GameHarness {
  public:
@@ -19,8 +28,11 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // The start-up the delegate does, without the graphics and audio devices.
+  // The start-up the delegate does, without the graphics device (audio: StartAudio).
   void Start();
+  // Opens a real audio device (OpenAL; the null backend under the tests) and makes it
+  // the audio module's device, as StartGame does. Call before Start().
+  void StartAudio();
   // Runs n updates, the clock moving on by 1000/60 ms each (rounded per frame).
   void Frame(int n = 1);
   // The scale a render would compute for the current device size.
@@ -36,10 +48,11 @@ class GameHarness {
   void PointerDown(float vx, float vy);
   void PointerUp();
 
-  TestGame game;
+  HarnessGame game;
   TempDir dir;
   std::unique_ptr<ScopedChdir> cwd;
   std::unique_ptr<InputDevice> input;
+  std::unique_ptr<gxtkAudio> audio;  // null unless StartAudio was called
   MyApp* app = nullptr;
   long long frames = 0;
 };

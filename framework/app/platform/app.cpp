@@ -1,6 +1,8 @@
 #include "framework/app/platform/app.h"
 
 #include "framework/app/errors.h"
+#include "framework/audio/audio_module.h"
+#include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
 
 App::App() {
@@ -36,9 +38,12 @@ GameDelegate::GameDelegate() = default;
 
 GameDelegate::~GameDelegate() {
   if (GetInputDevice() == input.get()) SetInputDevice(nullptr);
+  if (GetAudioDevice() == audio.get()) SetAudioDevice(nullptr);
 }
 
 void GameDelegate::StartGame() {
+  audio = std::make_unique<gxtkAudio>();
+  SetAudioDevice(audio.get());
   input = std::make_unique<InputDevice>();
   SetInputDevice(input.get());
   ValidateDeviceWindow(false);
@@ -46,9 +51,15 @@ void GameDelegate::StartGame() {
   _app->OnCreate();
 }
 
-void GameDelegate::SuspendGame() { _app->OnSuspend(); }
+void GameDelegate::SuspendGame() {
+  _app->OnSuspend();
+  audio->Suspend();
+}
 
-void GameDelegate::ResumeGame() { _app->OnResume(); }
+void GameDelegate::ResumeGame() {
+  audio->Resume();
+  _app->OnResume();
+}
 
 void GameDelegate::UpdateGame() {
   ValidateDeviceWindow(true);

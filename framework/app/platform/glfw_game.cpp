@@ -20,6 +20,7 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/text_codec.h"
+#include "framework/audio/sample_decoding.h"
 #include "framework/input/key_translation.h"
 
 extern char** environ;
@@ -244,6 +245,13 @@ String BBGlfwGame::PathToFilePath(const String& path) {
   }
   if (path.StartsWith("zorvex://external/")) return baseDir + "/external/" + path.Slice(18);
   return String();
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz) {
+  UniqueFile file = OpenFile(path, "rb");
+  if (!file) return nullptr;
+  return DecodeAudioFile(path, file.get(), length, channels, format, hertz);
 }
 
 void BBGlfwGame::PointerScale(float& sx, float& sy) const {

@@ -24,6 +24,8 @@ class BBGlfwGame : public BBGame {
   std::optional<BBDisplayMode> GetDesktopMode() override;
   void SetSwapInterval(int interval) override;
   String PathToFilePath(const String& path) override;
+  // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
+  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
 
   // Closes the current window (releasing held keys first) and opens a new one, with a
   // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.

@@ -1,0 +1,287 @@
+// The OpenAL audio device. Sources are scarce, so each channel makes one lazily and
+// keeps it; channel states are tracked here and corrected lazily from OpenAL when a
+// sound has ended. A device that failed to open makes no OpenAL calls at all.
+#include "framework/audio/gxtk_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include "framework/app/bb_game.h"
+#include "framework/app/errors.h"
+
+static_assert(std::is_same_v<ALuint, unsigned int>, "OpenAL names are kept as unsigned int");
+
+gxtkAudio* gxtkAudio::audio = nullptr;
+
+namespace {
+
+int lastSerial = 0;
+
+// Never destroyed: samples may be released during the process's exit.
+std::vector<unsigned int>& Discarded() {
+  static auto* list = new std::vector<unsigned int>();
+  return *list;
+}
+
+ALenum AlFormat(int bytes, int channels) {
+  if (bytes == 1 && channels == 1) return AL_FORMAT_MONO8;
+  if (bytes == 1 && channels == 2) return AL_FORMAT_STEREO8;
+  if (bytes == 2 && channels == 1) return AL_FORMAT_MONO16;
+  if (bytes == 2 && channels == 2) return AL_FORMAT_STEREO16;
+  return 0;  // OpenAL rejects the data; the sample stays silent
+}
+
+}  // namespace
+
+// ---- Samples ----
+
+gxtkSample::~gxtkSample() {
+  Discard();
+}
+
+void gxtkSample::SetBuffer(unsigned int name) {
+  buffer = name;
+  deviceSerial = gxtkAudio::audio ? gxtkAudio::audio->serial : 0;
+}
+
+int gxtkSample::Discard() {
+  if (buffer == 0) return 0;
+  if (gxtkAudio::audio && gxtkAudio::audio->serial == deviceSerial) Discarded().push_back(buffer);
+  buffer = 0;
+  return 0;
+}
+
+const std::vector<unsigned int>& gxtkAudio::DiscardedBuffers() {
+  return Discarded();
+}
+
+// ---- Channels ----
+
+unsigned int gxtkChannel::AL_Source() {
+  if (source != 0 || !device || !device->live) return source;
+  alGetError();
+  ALuint made = 0;
+  alGenSources(1, &made);
+  if (alGetError() == AL_NO_ERROR) {
+    source = made;
+    return source;
+  }
+  for (int i = 0; i < gxtkAudio::kChannels; ++i) {
+    gxtkChannel& other = device->channels[static_cast<std::size_t>(i)];
+    if (other.source == 0 || device->ChannelState(i) != 0) continue;
+    source = other.source;
+    other.source = 0;  // it makes or takes another when next used
+    // Start from what a new source would have, not from the other channel's settings.
+    alSourcei(source, AL_BUFFER, 0);
+    alSourcef(source, AL_GAIN, 1.0f);
+    alSourcef(source, AL_PITCH, 1.0f);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    break;
+  }
+  return source;
+}
+
+// ---- The device ----
+
+gxtkAudio::gxtkAudio() {
+  audio = this;
+  serial = ++lastSerial;
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) device = alcOpenDevice("Generic Hardware");
+  if (!device) device = alcOpenDevice("Generic Software");
+  alcDevice = device;
+  Print("opening openal device");
+  if (!device) {
+    Print("OpenAl error: alcOpenDevice failed");
+  } else {
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    alcContext = context;
+    if (!context) {
+      Print("OpenAl error: alcCreateContext failed");
+    } else if (!alcMakeContextCurrent(context)) {
+      Print("OpenAl error: alcMakeContextCurrent failed");
+    } else {
+      live = true;
+    }
+  }
+  // Positions only give a direction (the pan), never a fall-off with distance.
+  if (live) alDistanceModel(AL_NONE);
+  for (gxtkChannel& channel : channels) channel.device = this;
+  channels[kMusicChannel].AL_Source();
+}
+
+gxtkAudio::~gxtkAudio() {
+  if (live) {
+    for (gxtkChannel& channel : channels) {
+      if (channel.source == 0) continue;
+      alSourceStop(channel.source);
+      alSourcei(channel.source, AL_BUFFER, 0);
+      alDeleteSources(1, &channel.source);
+      channel.source = 0;
+    }
+  }
+  // Samples that only the channels held go now; their buffers are free to delete.
+  for (gxtkChannel& channel : channels) channel.sample.reset();
+  if (live) {
+    for (unsigned int buffer : Discarded()) alDeleteBuffers(1, &buffer);
+  }
+  Discarded().clear();
+  if (audio == this) audio = nullptr;
+  if (alcContext) {
+    if (alcGetCurrentContext() == alcContext) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(alcContext));
+  }
+  if (alcDevice) alcCloseDevice(static_cast<ALCdevice*>(alcDevice));
+}
+
+gxtkChannel* gxtkAudio::Channel(int channel) {
+  if (channel < 0 || channel > kMusicChannel) return nullptr;
+  return &channels[static_cast<std::size_t>(channel)];
+}
+
+int gxtkAudio::SourceState(const gxtkChannel& channel) const {
+  if (!live || channel.source == 0) return AL_STOPPED;
+  ALint state = AL_STOPPED;
+  alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+void gxtkAudio::FlushDiscarded() {
+  std::vector<unsigned int>& list = Discarded();
+  if (list.empty() || !live) return;
+  // A stopped source still holds its buffer; let go of it so the buffer can be deleted.
+  for (gxtkChannel& channel : channels) {
+    if (channel.source != 0 && SourceState(channel) == AL_STOPPED) alSourcei(channel.source, AL_BUFFER, 0);
+  }
+  std::vector<unsigned int> kept;
+  for (unsigned int buffer : list) {
+    alGetError();
+    alDeleteBuffers(1, &buffer);
+    // Still attached to a source that plays or is paused: try again next time.
+    if (alGetError() != AL_NO_ERROR && alIsBuffer(buffer)) kept.push_back(buffer);
+  }
+  list = std::move(kept);
+}
+
+int gxtkAudio::Suspend() {
+  for (gxtkChannel& channel : channels) {
+    if (channel.state == 1 && SourceState(channel) == AL_PLAYING) alSourcePause(channel.source);
+  }
+  return 0;
+}
+
+int gxtkAudio::Resume() {
+  for (gxtkChannel& channel : channels) {
+    if (channel.state == 1 && SourceState(channel) == AL_PAUSED) alSourcePlay(channel.source);
+  }
+  return 0;
+}
+
+std::shared_ptr<gxtkSample> gxtkAudio::LoadSample(const String& path) {
+  FlushDiscarded();
+  auto sample = std::make_shared<gxtkSample>();
+  if (!LoadSample__UNSAFE__(*sample, path)) return nullptr;
+  return sample;
+}
+
+bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample& sample, const String& path) {
+  if (!BBGame::_game) return false;
+  int length = 0, chans = 0, format = 0, hertz = 0;
+  unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &chans, &format, &hertz);
+  if (!data) return false;
+  sample.Discard();
+  if (live) {
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() == AL_NO_ERROR) {
+      long long bytes = static_cast<long long>(format) * chans * length;
+      alBufferData(buffer, AlFormat(format, chans), data, static_cast<ALsizei>(bytes), hertz);
+      sample.SetBuffer(buffer);
+    }
+  }
+  std::free(data);
+  return true;
+}
+
+int gxtkAudio::PlaySample(const std::shared_ptr<gxtkSample>& sample, int channel, int flags) {
+  FlushDiscarded();
+  gxtkChannel* chan = Channel(channel);
+  if (!chan || !sample) return -1;
+  ALuint source = chan->AL_Source();
+  if (source == 0) return -1;
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+  alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
+  alSourcePlay(source);
+  chan->sample = sample;
+  chan->flags = flags;
+  chan->state = 1;
+  return 0;
+}
+
+int gxtkAudio::StopChannel(int channel) {
+  gxtkChannel* chan = Channel(channel);
+  if (!chan || chan->state == 0) return 0;
+  alSourceStop(chan->source);
+  chan->state = 0;
+  return 0;
+}
+
+int gxtkAudio::PauseChannel(int channel) {
+  gxtkChannel* chan = Channel(channel);
+  if (!chan || chan->state != 1) return 0;
+  if (SourceState(*chan) == AL_STOPPED) {
+    chan->state = 0;  // it ended before the pause
+  } else {
+    alSourcePause(chan->source);
+    chan->state = 2;
+  }
+  return 0;
+}
+
+int gxtkAudio::ResumeChannel(int channel) {
+  gxtkChannel* chan = Channel(channel);
+  if (!chan || chan->state != 2) return 0;
+  alSourcePlay(chan->source);
+  chan->state = 1;
+  return 0;
+}
+
+int gxtkAudio::ChannelState(int channel) {
+  gxtkChannel* chan = Channel(channel);
+  if (!chan) return 0;
+  if (chan->state == 1 && SourceState(*chan) == AL_STOPPED) chan->state = 0;
+  return chan->state;
+}
+
+int gxtkAudio::SetVolume(int channel, float volume) {
+  gxtkChannel* chan = Channel(channel);
+  if (ALuint source = chan ? chan->AL_Source() : 0) alSourcef(source, AL_GAIN, volume);
+  return 0;
+}
+
+int gxtkAudio::SetPan(int channel, float pan) {
+  gxtkChannel* chan = Channel(channel);
+  if (ALuint source = chan ? chan->AL_Source() : 0)
+    alSource3f(source, AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
+  return 0;
+}
+
+int gxtkAudio::SetRate(int channel, float rate) {
+  gxtkChannel* chan = Channel(channel);
+  if (ALuint source = chan ? chan->AL_Source() : 0) alSourcef(source, AL_PITCH, rate);
+  return 0;
+}
+
+int gxtkAudio::PlayMusic(const String& path, int flags) {
+  StopMusic();
+  std::shared_ptr<gxtkSample> sample = LoadSample(path);
+  if (!sample) return -1;
+  PlaySample(sample, kMusicChannel, flags);
+  return 0;
+}

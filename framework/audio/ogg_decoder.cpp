@@ -1,0 +1,81 @@
+// Ogg Vorbis through Debian's stb_vorbis (implementation in libstb): whole-file decoding
+// into 16-bit interleaved PCM, with the decoder's own memory and the decoded audio both
+// held to fixed bounds so that a forged stream cannot exhaust the machine.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "framework/audio/sample_decoding.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace {
+
+// Vorbis defines channel layouts up to 7.1; more is no file we could play.
+constexpr int kMaxOggChannels = 8;
+// The longest frame a Vorbis stream can decode at once (half its largest block).
+constexpr std::size_t kFrameChunk = 4096;
+// Memory for the decoder's tables. Streams from real encoders need well under a
+// megabyte; a damaged header asking for more fails to open instead of allocating it.
+constexpr int kDecoderArena = 16 << 20;
+
+struct Arena {
+  stb_vorbis_alloc alloc{};
+  Arena() {
+    alloc.alloc_buffer = static_cast<char*>(std::malloc(kDecoderArena));
+    alloc.alloc_buffer_length_in_bytes = alloc.alloc_buffer ? kDecoderArena : 0;
+  }
+  ~Arena() { std::free(alloc.alloc_buffer); }
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+};
+
+}  // namespace
+
+unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format, int* hertz,
+                       std::size_t maxBytes) {
+  Arena arena;
+  if (!arena.alloc.alloc_buffer) return nullptr;
+  int error = 0;
+  stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, &arena.alloc);
+  if (!decoder) return nullptr;
+
+  stb_vorbis_info info = stb_vorbis_get_info(decoder);
+  int ch = info.channels;
+  if (ch < 1 || ch > kMaxOggChannels || info.sample_rate == 0 || info.sample_rate > INT_MAX) {
+    stb_vorbis_close(decoder);
+    return nullptr;
+  }
+
+  // Capacity and counts in 16-bit values; one frame chunk is always kept free so that
+  // no decoded frame is cut.
+  const std::size_t chunk = static_cast<std::size_t>(ch) * kFrameChunk;
+  const std::size_t maxValues = std::clamp(maxBytes / sizeof(short), chunk, std::size_t{INT_MAX});
+  std::size_t capacity = chunk;
+  std::size_t n = 0;
+  auto* block = static_cast<short*>(std::malloc(capacity * sizeof(short)));
+  while (block) {
+    int frames =
+        stb_vorbis_get_frame_short_interleaved(decoder, ch, block + n, static_cast<int>(capacity - n));
+    if (frames <= 0) break;
+    n += static_cast<std::size_t>(frames) * static_cast<std::size_t>(ch);
+    if (capacity >= n + chunk) continue;
+    if (n + chunk > maxValues) break;  // enough: keep what was decoded
+    std::size_t grown = std::min(capacity * 2, maxValues);
+    auto* bigger = static_cast<short*>(std::realloc(block, grown * sizeof(short)));
+    if (!bigger) break;
+    block = bigger;
+    capacity = grown;
+  }
+  stb_vorbis_close(decoder);
+  if (!block) return nullptr;
+
+  auto* result = static_cast<short*>(std::realloc(block, std::max<std::size_t>(n, 1) * sizeof(short)));
+  if (!result) result = block;
+  *length = static_cast<int>(n / static_cast<std::size_t>(ch));
+  *channels = ch;
+  *format = 2;
+  *hertz = static_cast<int>(info.sample_rate);
+  return reinterpret_cast<unsigned char*>(result);
+}
