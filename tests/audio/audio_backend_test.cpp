@@ -129,6 +129,7 @@ TEST(NoAudioBackend, TheDeviceStaysClosedAndTheGameRunsSilent) {
   EXPECT_EQ(r.out,
             "opening openal device\n"
             "OpenAl error: alcOpenDevice failed\n"
+            "Highscores Loaded\n"  // the game's start-up goes on as usual
             "device=0\ncontext=0\nmusicSource=0\n"
             "loaded=1\nslot=6\nplay=-1\nstate=0\n"
             "musicPlaying=1\nmusicState=0\nframes=3\n");
