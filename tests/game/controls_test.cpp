@@ -253,6 +253,19 @@ TEST_F(SpinTest, SquareTurnsInPlaceAndTheSingleCellMovesUp) {
   EXPECT_EQ(SortedCells(), (Cells{{5, 5}}));
 }
 
+TEST_F(SpinTest, EqualShiftsPreferTheRight) {
+  // A bar along row 6 turned upright: straight up is blocked at (5, 5), one column
+  // either way fits, and the right-hand one is taken.
+  app.Cell(5, 5).value = 1;
+  Place({1, 5, 9, 13}, 3, 5);
+  DoSpin(-1);
+  EXPECT_EQ(SortedCells(), (Cells{{6, 3}, {6, 4}, {6, 5}, {6, 6}}));
+  app.Cell(6, 4).value = 1;  // now only the left-hand one fits
+  Place({1, 5, 9, 13}, 3, 5);
+  DoSpin(-1);
+  EXPECT_EQ(SortedCells(), (Cells{{4, 3}, {4, 4}, {4, 5}, {4, 6}}));
+}
+
 TEST_F(SpinTest, NoFitAnywhereLeavesAQuarterTurnInPlace) {
   Fill(0, 0, 9, 13, 1);        // the piece overlaps blocks wherever it turns
   Place({1, 5, 9, 13}, 3, 5);  // a bar along row 1
