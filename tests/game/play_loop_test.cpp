@@ -3,6 +3,7 @@
 // the falling piece while anything moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +155,28 @@ TEST_F(ClearTest, BurstParticlesTakeTheBlockColour) {
   EXPECT_EQ(CountParticles(2, 0), 27) << "blocks of colour 2 burst grey";
 }
 
+TEST_F(ClearTest, BurstDrawsSpeedBeforeAngle) {
+  LayOut({{0, 10, 3, 3, 1}});
+  app.ResetParticles(250);
+  h.Frame(31);
+  for (int i = 0; i <= app.starCount; ++i) {  // no star wraps, so none draws a number
+    app.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
+    app.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
+  }
+  h.Frame();
+  // The clock seeds the frame; the first cleared cell (0, 10) draws its flicker frame,
+  // then for its first particle a speed, an angle and the particle's own four values.
+  app.SeedRnd(h.game.millis);
+  app.Rand(2);
+  const float speed = Rnd(3, 7);
+  const float angle = std::floor(Rnd(-80, 80.99f));
+  const float* p = app.particles.data() + 249 * kEffectFloats;  // the first thrown (250 holds the points)
+  ASSERT_EQ(p[0], 2);
+  EXPECT_FLOAT_EQ(p[1], kBoardLeft + std::sin(angle * kD2R) * speed);
+  EXPECT_FLOAT_EQ(p[3], std::sin(angle * kD2R) * speed * 0.95f);
+  EXPECT_FLOAT_EQ(p[4], -std::cos(angle * kD2R) * speed + 0.2f);
+}
+
 TEST_F(ClearTest, AcceptedOnlyWhenNothingMoves) {
   // A square on two settled blocks and one still easing into place below its corner.
   LayOut({{0, 9, 3, 3, 1}, {0, 12, 3, 1, 2}});
@@ -200,6 +223,42 @@ TEST_F(PlayLoopTest, LooseBlocksDropOneRowPerStep) {
   h.Frame(4);
   EXPECT_EQ(app.Cell(4, 12).offsetY, 0);
   EXPECT_EQ(app.Cell(4, 12).value, 1);
+}
+
+TEST_F(PlayLoopTest, LandingSoundWhenABlockComesDownOntoSomething) {
+  // The landing effect is played at a random rate: one draw from the generator, which
+  // is otherwise untouched in these frames (no piece, no particles, no star wraps).
+  struct Case {
+    const char* name;
+    int row;
+    float offsetY;
+    bool support;          // a settled column of blocks below the block, down to the floor
+    float supportOffsetX;  // of the cell right below
+    bool sound;
+  };
+  const Case cases[] = {
+      {"onto the floor", 12, -0.1f, false, 0, true},
+      {"onto a block", 5, -0.1f, true, 0, true},
+      {"arriving exactly on 0", 12, -0.24f, false, 0, false},
+      {"onto a block still sliding in", 5, -0.1f, true, -0.5f, false},
+      {"in mid-air", 5, -0.1f, false, 0, false},
+      {"still on its way", 12, -0.5f, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    ClearBoard();
+    if (c.support) Fill(4, c.row + 1, 1, kBoardRows - 1 - c.row, 2);
+    app.Cell(4, c.row + 1).offsetX = c.supportOffsetX;
+    app.Cell(4, c.row) = BoardCell{1, 0, c.offsetY, 0};
+    for (int i = 0; i <= app.starCount; ++i) {
+      app.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
+      app.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
+    }
+    h.Frame();
+    const std::int32_t after = Seed;
+    app.SeedRnd(h.game.millis);
+    if (c.sound) Rnd();
+    EXPECT_EQ(after, Seed) << c.name;
+  }
 }
 
 TEST_F(PlayLoopTest, AStackComesApartBlockByBlock) {
