@@ -145,7 +145,7 @@ int MyApp::Game() {
         for (int y = 0; y + h < kBoardRows; ++y) {
           const float k = Cell(x, y).value;
           if (k <= 0 || Cell(x + w, y + h).value != k) continue;
-          if (!SolidAndSupported(*this, x, y, w, h, k) || boardMoving != 0) continue;
+          if (boardMoving != 0 || !SolidAndSupported(*this, x, y, w, h, k)) continue;
           for (int xx = x; xx <= x + w; ++xx) {
             for (int yy = y; yy <= y + h; ++yy) Cell(xx, yy).marked = 1;
           }
