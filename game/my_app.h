@@ -18,6 +18,8 @@ class Sound;
 
 // Marks an argument not given, or a pointer position while it is up.
 inline constexpr int kNoValue = -3717;
+// Degrees to radians in single precision, as every angle of the game is converted.
+inline constexpr float kD2R = 0.017453292f;
 
 // Draw list: 15 floats per record, at most 2499 records a frame (a record is dropped
 // when more than 37484 floats are in use).
@@ -86,8 +88,8 @@ class MyApp : public App {
   int OnResume() override;
   void FullscreenFlip();
 
-  int gameMode = 0;    // 1 menu, 2 back to the menu, 10 playing, 11 new game wanted
-  int difficulty = 0;  // 1 Slow, 2 Medium, 3 Fast
+  int gameMode = 0;      // 1 menu, 2 back to the menu, 10 playing, 11 new game wanted
+  int difficulty = 0;    // 1 Slow, 2 Medium, 3 Fast
   int controlStyle = 0;  // 0 keyboard, 1 joypad, 2 pointer
   int paused = 0;
   int pauseDir = 0;
@@ -231,8 +233,19 @@ class MyApp : public App {
   int Spin(int player, int direction);
   int ScoreDisplay();
   String Nth(int n);
+  // The falling piece's steps of one play frame (game/rules/controls.cpp), in this order.
+  void PieceContact();     // draws the piece; sets pieceLanded, pieceCanLeft/Right, pieceLowestRow
+  void PieceControl();     // sideways moves, turns, fall and fast drop
+  void PieceStepOrLock();  // one row down, or into the board
+  void PointerGestures();  // tap, sideways drag, downward drag; counts the frame
 
   int shownScore = 0;
+  // Values of the current play frame, shared by its steps and by Spin.
+  float cellSize = 0;  // pixels per board cell
+  float boardLeft = 0, boardTop = 0;
+  int boardMoving = 0;  // something on the board moved, or a clear is shown
+  int pieceLanded = 0, pieceCanLeft = 0, pieceCanRight = 0;
+  int pieceLowestRow = -10;  // lowest board row of the piece as drawn this frame
   // Pointer gestures of the falling piece.
   int swipeSteps = 0;
   int swipeStartX = -1, swipeStartY = -1;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kD2R = 0.017453292f;
-
 // Spacing adjustment of a character, added to the font's advance.
 int Adjust(char16_t c) {
   switch (c) {
