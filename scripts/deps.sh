@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev libvorbis-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-apps x11-utils imagemagick sox
+  xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-apps x11-utils imagemagick sox libx11-dev
   clang-14 libclang-rt-14-dev
 )
 

@@ -27,3 +27,157 @@ TEST(GameObject, OnCreateEntersTheMenuAtSixtyUpdatesAndStartsLoading) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kF1 = 112, kF2 = 113, kF4 = 115, kF11 = 122, kEscape = 27, kLeft = 37;
+
+TEST(GameObject, UpdateRateIsMeasuredFromTheClockAndSmoothed) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  h.game.millis = 1000;
+  app.lastUpdateMillis = 984;
+  app.updateFps = 50;
+  app.OnUpdate();
+  EXPECT_EQ(app.updateFpsRaw, 62);  // trunc(1000 / 16)
+  EXPECT_EQ(app.updateFps, 51);     // trunc((62 + 9 * 50) / 10)
+  app.OnUpdate();                   // same millisecond: the raw rate keeps its value
+  EXPECT_EQ(app.updateFpsRaw, 62);
+  EXPECT_EQ(app.updateFps, 52);
+  EXPECT_EQ(app.lastUpdateMillis, 1000);
+}
+
+TEST(GameObject, PointerPositionsAreSampledInVirtualUnits) {
+  GameHarness h;
+  h.game.deviceWidth = 1280;
+  h.game.deviceHeight = 960;
+  h.Start();
+  MyApp& app = *h.app;
+  ASSERT_FLOAT_EQ(app.screenScaleX, 2.0f);
+
+  app.pointerLatch = 1;
+  h.Frame();
+  EXPECT_EQ(app.pointerDown, 0);
+  EXPECT_EQ(app.pointerLatch, 0);  // released pointer clears the latch in the same frame
+  for (int i = 0; i < kTouchPoints; ++i) {
+    EXPECT_EQ(app.touchDown[static_cast<std::size_t>(i)], 0);
+    EXPECT_EQ(app.touchX[static_cast<std::size_t>(i)], kNoValue);
+    EXPECT_EQ(app.touchY[static_cast<std::size_t>(i)], kNoValue);
+  }
+
+  h.input->MouseEvent(BBGameEvent::MouseDown, 0, 201, 101);
+  app.pointerLatch = 1;
+  h.Frame();
+  EXPECT_EQ(app.pointerDown, 1);
+  EXPECT_EQ(app.pointerLatch, 1);
+  EXPECT_EQ(app.pointerX, 100);
+  EXPECT_EQ(app.pointerY, 50);
+  EXPECT_EQ(app.touchDown[0], 1);  // the mouse is touch point 0 too
+  EXPECT_EQ(app.touchX[0], 100);
+  EXPECT_EQ(app.touchY[0], 50);
+}
+
+TEST(GameObject, TheKeyLatchFallsOnlyWhenNoActionIsHeld) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  app.gameMode = 2;  // any mode whose handler leaves the latches alone
+  app.keyLatch = 1;
+  h.KeyDown(kLeft);
+  h.Frame();
+  EXPECT_EQ(app.keyLatch, 1);
+  h.KeyUp(kLeft);
+  h.KeyDown(kF1 + 10);  // a key bound to no action
+  h.Frame();
+  EXPECT_EQ(app.keyLatch, 0);
+}
+
+TEST(GameObject, OpenOptionsHoldBothLatchesEveryFrame) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  app.optionsOpen = 1;
+  for (int i = 0; i < 3; ++i) {
+    h.Frame();
+    EXPECT_EQ(app.keyLatch, 1);
+    EXPECT_EQ(app.pointerLatch, 1);
+  }
+}
+
+TEST(GameObject, BackClosesTheCreditsAndLatchesThePress) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  app.creditsOpen = 1;
+  h.KeyDown(kEscape);
+  app.OnUpdate();  // the handler runs after the close, with the press latched
+  EXPECT_EQ(app.creditsOpen, 0);
+  EXPECT_EQ(app.keyLatch, 1);
+  EXPECT_EQ(app.pointerLatch, 1);
+}
+
+TEST(GameObject, HotKeysActOncePerPress) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  h.HoldKey(kF1, 5);
+  EXPECT_EQ(DebugMode, 1);
+  h.HoldKey(kF2, 5);
+  EXPECT_EQ(app.hudHidden, 1);
+  h.HoldKey(kF1, 1);
+  EXPECT_EQ(DebugMode, 0);
+
+  h.HoldKey(kF11, 3);
+  ASSERT_EQ(h.game.windowRequests.size(), 1u);
+  EXPECT_EQ(app.fullscreen, 1);
+  EXPECT_TRUE(h.game.windowRequests[0].fullscreen);
+  EXPECT_EQ(h.game.windowRequests[0].width, 1920);
+  EXPECT_EQ(h.game.windowRequests[0].height, 1080);
+  h.HoldKey(kF11, 1);
+  ASSERT_EQ(h.game.windowRequests.size(), 2u);
+  EXPECT_FALSE(h.game.windowRequests[1].fullscreen);
+  EXPECT_EQ(h.game.windowRequests[1].width, 640);
+  EXPECT_EQ(h.game.windowRequests[1].height, 480);
+  EXPECT_EQ(h.game.windowRequests[1].red, 8);
+}
+
+TEST(GameObject, F4AndTheCloseButtonQuitAtOnceWithoutSaving) {
+  for (int key : {kF4, KEY_CLOSE}) {
+    ChildResult r = RunInChild([key] {
+      GameHarness h;
+      h.Start();
+      h.app->gameMode = 10;
+      h.app->score = 500;
+      h.KeyDown(key);
+      h.Frame();
+      _exit(7);  // not reached when the key quits
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << key;
+  }
+}
+
+TEST(GameObject, SuspendPausesARunningGameFullyOpenAndSlowsTheUpdates) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  app.gameMode = 10;
+  app.OnSuspend();
+  EXPECT_EQ(app.paused, 1);
+  EXPECT_EQ(app.pauseDir, 1);
+  EXPECT_EQ(app.pauseSlide, 240);
+  EXPECT_EQ(_updateRate, 5);
+  EXPECT_EQ(h.game.UpdateRate(), 5);
+  app.OnResume();
+  EXPECT_EQ(app.paused, 1);  // a game in progress comes back paused
+  EXPECT_EQ(_updateRate, 60);
+
+  app.gameMode = 1;
+  app.OnSuspend();
+  EXPECT_EQ(app.paused, 0);
+  EXPECT_EQ(app.pauseDir, 0);
+  EXPECT_EQ(app.pauseSlide, 0);
+}
+
+}  // namespace

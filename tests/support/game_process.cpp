@@ -1,0 +1,172 @@
+#include "tests/support/game_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+bool Screenshot(const std::string& window, const std::string& pngPath) {
+  return std::system(("xwd -id " + window + " -silent | convert xwd:- " + pngPath + " 2>/dev/null").c_str()) == 0;
+}
+
+GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env) {
+  outPath_ = workDir + "/game-output.log";
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  // The game opens GL under Mesa, whose driver allocations LeakSanitizer would report.
+  envStrings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  for (const std::string& e : env) envStrings.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  std::string exe = FROBBLE_GAME_EXE;
+  char* argv[] = {exe.data(), nullptr};
+  if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+GameProcess::~GameProcess() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string GameProcess::WaitForWindow(double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline && Running()) {
+    std::string ids = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                          " --name '^Frobble Blocks$' 2>/dev/null");
+    if (!ids.empty()) {
+      window_ = ids.substr(0, ids.find('\n'));
+      return window_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+bool GameProcess::Geometry(int& x, int& y, int& w, int& h) {
+  std::string shell = RunCommand("xdotool getwindowgeometry --shell " + window_);
+  std::istringstream in(shell);
+  std::string line;
+  int found = 0;
+  while (std::getline(in, line)) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string k = line.substr(0, eq);
+    int v = std::atoi(line.c_str() + eq + 1);
+    if (k == "X") x = v, ++found;
+    if (k == "Y") y = v, ++found;
+    if (k == "WIDTH") w = v, ++found;
+    if (k == "HEIGHT") h = v, ++found;
+  }
+  return found == 4;
+}
+
+void GameProcess::Key(const std::string& key, double seconds) {
+  std::system(("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key).c_str());
+}
+
+void GameProcess::Focus() { std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str()); }
+
+void GameProcess::MouseMove(int x, int y) {
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  Geometry(wx, wy, ww, wh);
+  std::system(("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y)).c_str());
+}
+
+void GameProcess::MouseDown() { std::system("xdotool mousedown 1"); }
+
+void GameProcess::MouseUp() { std::system("xdotool mouseup 1"); }
+
+void GameProcess::RequestClose() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  ::Window w = static_cast<::Window>(std::strtoul(window_.c_str(), nullptr, 10));
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, w, False, NoEventMask, &ev);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+bool GameProcess::Running() {
+  if (pid_ <= 0 || reaped_) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return false;
+  }
+  return true;
+}
+
+bool GameProcess::Wait(double seconds, int& status) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (Running()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  status = status_;
+  return reaped_;
+}
+
+long GameProcess::CpuTicks() {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> f; ++i) {
+    if (i == 14) utime = std::atol(f.c_str());
+    if (i == 15) {
+      stime = std::atol(f.c_str());
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+std::string GameProcess::Output() { return ReadFile(outPath_); }
