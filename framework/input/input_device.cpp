@@ -77,11 +77,11 @@ void InputDevice::SetTouchPosition(int slot, float x, float y) {
 void InputDevice::MouseEvent(int event, int button, float x, float y) {
   switch (event) {
     case BBGameEvent::MouseDown:
-      KeyEvent(BBGameEvent::KeyDown, button + 1);
+      KeyEvent(BBGameEvent::KeyDown, ClampCode(static_cast<long long>(button) + 1));
       SetMousePosition(x, y);
       break;
     case BBGameEvent::MouseUp:
-      KeyEvent(BBGameEvent::KeyUp, button + 1);
+      KeyEvent(BBGameEvent::KeyUp, ClampCode(static_cast<long long>(button) + 1));
       break;
     case BBGameEvent::MouseMove:
       SetMousePosition(x, y);
