@@ -222,10 +222,12 @@ std::vector<KeyCase> KeyTable() {
       {"Up", 38, {38 + 65536}},
       {"Right", 39, {39 + 65536}},
       {"Down", 40, {40 + 65536}},
+      // The right-hand modifiers go by key number (evdev keymap): by name, xdotool would
+      // press the left-hand one first.
       {"Shift_L", 16, {}},
-      {"Shift_R", 16, {}},
+      {"62", 16, {}},  // Shift_R
       {"Control_L", 17, {}},
-      {"Control_R", 17, {}},
+      {"105", 17, {}},  // Control_R
       {"F1", 112, {}},
       {"F2", 113, {}},
       {"F3", 114, {}},
@@ -256,6 +258,7 @@ std::vector<KeyCase> KeyTable() {
       {"KP_Divide", 111, {'/'}},
       // Keys without a code: nothing reaches the game but what they type.
       {"Alt_L", 0, {}},
+      {"108", 0, {}},  // Alt_R
       {"Super_L", 0, {}},
       {"Menu", 0, {}},
       {"Pause", 0, {}},
