@@ -1,5 +1,5 @@
-// PollJoystick on the real GLFW: on a machine without joysticks the input device polls
-// unit 0 only, reads nothing and leaves every unit's state and pad code alone.
+// The GLFW platform's input operations on the real GLFW: on a machine without joysticks
+// the input device polls unit 0 only and reads nothing; the mouse pointer hides and shows.
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
@@ -22,7 +22,7 @@ class CountingGame : public BBZorvexGame {
   }
 };
 
-TEST(GlfwJoystick, NoJoystickMeansOnlyUnitZeroIsPolledAndNothingIsRead) {
+TEST(GlfwPlatformInput, NoJoystickMeansOnlyUnitZeroIsPolledAndNothingIsRead) {
   glfwInitHint(GLFW_JOYSTICK_HAT_BUTTONS, GLFW_FALSE);
   ASSERT_TRUE(glfwInit());
   for (int id = 0; id <= GLFW_JOYSTICK_LAST; ++id) {
@@ -60,6 +60,22 @@ TEST(GlfwJoystick, NoJoystickMeansOnlyUnitZeroIsPolledAndNothingIsRead) {
       EXPECT_EQ(z[1], 7);
       EXPECT_TRUE(b[0]);
     }
+  }
+  glfwTerminate();
+}
+
+TEST(GlfwPlatformInput, SetMouseVisibleHidesAndShowsThePointerOverTheWindow) {
+  ASSERT_TRUE(glfwInit());
+  {
+    BBZorvexGame game;
+    game.SetMouseVisible(false);  // no window yet: nothing to do
+    game.SetGlfwWindow(160, 120, 8, 8, 8, 0, 0, 0, false);
+    ASSERT_NE(game.Window(), nullptr);
+    EXPECT_EQ(glfwGetInputMode(game.Window(), GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+    game.SetMouseVisible(false);
+    EXPECT_EQ(glfwGetInputMode(game.Window(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+    game.SetMouseVisible(true);
+    EXPECT_EQ(glfwGetInputMode(game.Window(), GLFW_CURSOR), GLFW_CURSOR_NORMAL);
   }
   glfwTerminate();
 }
