@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <clocale>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <thread>
@@ -45,8 +45,7 @@ constexpr const char* kWindowTitle = "Frobble Blocks";
 // The joystick mapping keeps its own copies of GLFW's numbering.
 static_assert(kHatUp == GLFW_HAT_UP && kHatRight == GLFW_HAT_RIGHT && kHatDown == GLFW_HAT_DOWN &&
               kHatLeft == GLFW_HAT_LEFT);
-static_assert(GamepadReading::kA == GLFW_GAMEPAD_BUTTON_A &&
-              GamepadReading::kBack == GLFW_GAMEPAD_BUTTON_BACK &&
+static_assert(GamepadReading::kA == GLFW_GAMEPAD_BUTTON_A && GamepadReading::kBack == GLFW_GAMEPAD_BUTTON_BACK &&
               GamepadReading::kGuide == GLFW_GAMEPAD_BUTTON_GUIDE &&
               GamepadReading::kLeftThumb == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
               GamepadReading::kDpadUp == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
@@ -60,9 +59,7 @@ static_assert(kJoystickIds == GLFW_JOYSTICK_LAST + 1);
 
 }  // namespace
 
-BBGlfwGame::BBGlfwGame() {
-  _glfwGame = this;
-}
+BBGlfwGame::BBGlfwGame() { _glfwGame = this; }
 
 BBGlfwGame::~BBGlfwGame() {
   if (window) glfwDestroyWindow(window);
@@ -75,21 +72,13 @@ void BBGlfwGame::SetUpdateRate(int hz) {
   nextUpdate = 0;  // the schedule restarts
 }
 
-int BBGlfwGame::Millisecs() {
-  return static_cast<int>(Time() * 1000.0);
-}
+int BBGlfwGame::Millisecs() { return static_cast<int>(Time() * 1000.0); }
 
-double BBGlfwGame::Time() {
-  return glfwGetTime();
-}
+double BBGlfwGame::Time() { return glfwGetTime(); }
 
-void BBGlfwGame::Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void BBGlfwGame::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-bool BBGlfwGame::WindowOpen() {
-  return window && !glfwWindowShouldClose(window);
-}
+bool BBGlfwGame::WindowOpen() { return window && !glfwWindowShouldClose(window); }
 
 void BBGlfwGame::SwapBuffers() {
   if (window) glfwSwapBuffers(window);
@@ -246,8 +235,9 @@ bool BBGlfwGame::PollJoystick(int unit, float* joyx, float* joyy, float* joyz, b
   if (unit < 0 || unit >= 4) return false;
   if (unit == 0) {
     std::array<bool, kJoystickIds> present{};
-    for (int id = 0; id < kJoystickIds; ++id)
+    for (int id = 0; id < kJoystickIds; ++id) {
       present[static_cast<std::size_t>(id)] = glfwJoystickPresent(id) == GLFW_TRUE;
+    }
     auto units = AssignJoystickUnits(present);
     std::copy(units.begin(), units.end(), pjoys);
   }
