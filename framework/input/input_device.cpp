@@ -6,7 +6,20 @@ namespace {
 
 InputDevice* g_device = nullptr;
 
-bool ValidCode(int code) { return code >= 1 && code < kKeyCodes; }
+bool ValidCode(int code) {
+  return code >= 1 && code < kKeyCodes;
+}
+
+// Key codes derived from caller arguments are computed wide, so a huge argument reads as
+// out of range instead of overflowing.
+int ClampCode(long long code) {
+  return code >= 1 && code < kKeyCodes ? static_cast<int>(code) : 0;
+}
+
+// (button OR 256) OR (unit x 32): unit 0-3 and button 0-31 give the pad codes 256-383.
+int JoyCode(int button, int unit) {
+  return ClampCode((static_cast<long long>(button) | kJoyBaseCode) | (static_cast<long long>(unit) * 32));
+}
 
 }  // namespace
 
@@ -64,11 +77,11 @@ void InputDevice::SetTouchPosition(int slot, float x, float y) {
 void InputDevice::MouseEvent(int event, int button, float x, float y) {
   switch (event) {
     case BBGameEvent::MouseDown:
-      KeyEvent(BBGameEvent::KeyDown, button + 1);
+      KeyEvent(BBGameEvent::KeyDown, ClampCode(static_cast<long long>(button) + 1));
       SetMousePosition(x, y);
       break;
     case BBGameEvent::MouseUp:
-      KeyEvent(BBGameEvent::KeyUp, button + 1);
+      KeyEvent(BBGameEvent::KeyUp, ClampCode(static_cast<long long>(button) + 1));
       break;
     case BBGameEvent::MouseMove:
       SetMousePosition(x, y);
@@ -79,6 +92,8 @@ void InputDevice::MouseEvent(int event, int button, float x, float y) {
 }
 
 void InputDevice::TouchEvent(int event, int slot, float x, float y) {
+  // Slots beyond the 32 would land on KEY_BACK and the codes above it.
+  if (slot < 0 || slot >= kTouchSlots) return;
   switch (event) {
     case BBGameEvent::TouchDown:
       KeyEvent(BBGameEvent::KeyDown, kTouchBaseCode + slot);
@@ -125,7 +140,8 @@ void InputDevice::BeginUpdate() {
 }
 
 void InputDevice::EndUpdate() {
-  for (int i = 0; i < keyHitPut; ++i) keyHit[static_cast<std::size_t>(keyHitQueue[static_cast<std::size_t>(i)])] = 0;
+  for (int i = 0; i < keyHitPut; ++i)
+    keyHit[static_cast<std::size_t>(keyHitQueue[static_cast<std::size_t>(i)])] = 0;
   keyHitPut = 0;
   charGet = 0;
   charPut = 0;
@@ -136,9 +152,13 @@ bool InputDevice::SetKeyboardEnabled(bool enabled) {
   return true;
 }
 
-bool InputDevice::KeyDown(int code) const { return ValidCode(code) && keyDown[static_cast<std::size_t>(code)]; }
+bool InputDevice::KeyDown(int code) const {
+  return ValidCode(code) && keyDown[static_cast<std::size_t>(code)];
+}
 
-int InputDevice::KeyHit(int code) const { return ValidCode(code) ? keyHit[static_cast<std::size_t>(code)] : 0; }
+int InputDevice::KeyHit(int code) const {
+  return ValidCode(code) ? keyHit[static_cast<std::size_t>(code)] : 0;
+}
 
 int InputDevice::GetChar() {
   if (charGet == charPut) return 0;
@@ -168,29 +188,67 @@ float InputDevice::JoyZ(int index, int unit) const {
   return joyStates[static_cast<std::size_t>(unit)].joyz[static_cast<std::size_t>(index)];
 }
 
-void SetInputDevice(InputDevice* device) { g_device = device; }
-InputDevice* GetInputDevice() { return g_device; }
+void SetInputDevice(InputDevice* device) {
+  g_device = device;
+}
+InputDevice* GetInputDevice() {
+  return g_device;
+}
 
-bool KeyDown(int code) { return g_device && g_device->KeyDown(code); }
-int KeyHit(int code) { return g_device ? g_device->KeyHit(code) : 0; }
-int GetChar() { return g_device ? g_device->GetChar() : 0; }
+bool KeyDown(int code) {
+  return g_device && g_device->KeyDown(code);
+}
+int KeyHit(int code) {
+  return g_device ? g_device->KeyHit(code) : 0;
+}
+int GetChar() {
+  return g_device ? g_device->GetChar() : 0;
+}
 void EnableKeyboard() {
   if (BBGame::_game) BBGame::_game->SetKeyboardEnabled(true);
 }
 void DisableKeyboard() {
   if (BBGame::_game) BBGame::_game->SetKeyboardEnabled(false);
 }
-float MouseX() { return g_device ? g_device->MouseX() : 0.0f; }
-float MouseY() { return g_device ? g_device->MouseY() : 0.0f; }
-bool MouseDown(int button) { return button >= 0 && button <= 510 && KeyDown(button + 1); }
-int MouseHit(int button) { return button >= 0 && button <= 510 ? KeyHit(button + 1) : 0; }
-bool TouchDown(int slot) { return KeyDown(kTouchBaseCode + slot); }
-float TouchX(int slot) { return g_device ? g_device->TouchX(slot) : 0.0f; }
-float TouchY(int slot) { return g_device ? g_device->TouchY(slot) : 0.0f; }
-float JoyX(int index, int unit) { return g_device ? g_device->JoyX(index, unit) : 0.0f; }
-float JoyY(int index, int unit) { return g_device ? g_device->JoyY(index, unit) : 0.0f; }
-float JoyZ(int index, int unit) { return g_device ? g_device->JoyZ(index, unit) : 0.0f; }
-bool JoyDown(int button, int unit) { return KeyDown((button | kJoyBaseCode) | (unit * 32)); }
-int JoyHit(int button, int unit) { return KeyHit((button | kJoyBaseCode) | (unit * 32)); }
-float AccelX() { return g_device ? g_device->AccelX() : 0.0f; }
-float AccelY() { return g_device ? g_device->AccelY() : 0.0f; }
+float MouseX() {
+  return g_device ? g_device->MouseX() : 0.0f;
+}
+float MouseY() {
+  return g_device ? g_device->MouseY() : 0.0f;
+}
+bool MouseDown(int button) {
+  return button >= 0 && button <= 510 && KeyDown(button + 1);
+}
+int MouseHit(int button) {
+  return button >= 0 && button <= 510 ? KeyHit(button + 1) : 0;
+}
+bool TouchDown(int slot) {
+  return KeyDown(ClampCode(static_cast<long long>(kTouchBaseCode) + slot));
+}
+float TouchX(int slot) {
+  return g_device ? g_device->TouchX(slot) : 0.0f;
+}
+float TouchY(int slot) {
+  return g_device ? g_device->TouchY(slot) : 0.0f;
+}
+float JoyX(int index, int unit) {
+  return g_device ? g_device->JoyX(index, unit) : 0.0f;
+}
+float JoyY(int index, int unit) {
+  return g_device ? g_device->JoyY(index, unit) : 0.0f;
+}
+float JoyZ(int index, int unit) {
+  return g_device ? g_device->JoyZ(index, unit) : 0.0f;
+}
+bool JoyDown(int button, int unit) {
+  return KeyDown(JoyCode(button, unit));
+}
+int JoyHit(int button, int unit) {
+  return KeyHit(JoyCode(button, unit));
+}
+float AccelX() {
+  return g_device ? g_device->AccelX() : 0.0f;
+}
+float AccelY() {
+  return g_device ? g_device->AccelY() : 0.0f;
+}

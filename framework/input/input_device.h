@@ -57,6 +57,7 @@ class InputDevice {
   float AccelY() const { return accelY; }
   float AccelZ() const { return accelZ; }
 
+  // The stored state of unit 0-3, for the platform glue and tests.
   JoyState& Joy(int unit) { return joyStates[static_cast<std::size_t>(unit)]; }
 
  private:

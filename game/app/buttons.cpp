@@ -9,6 +9,15 @@ bool InFrame(float px, float py, float x, float y, float hw, float hh) {
   return x - hw < px && px < x + hw && y - hh < py && py < y + hh;
 }
 
+// Half the drawn frame's width and height; a bank outside 0-99 has no area and is never hit.
+void HalfFrame(const MyApp& app, int bank, float& hw, float& hh) {
+  hw = hh = 0;
+  if (bank < 0 || bank >= kImageBanks) return;
+  auto b = static_cast<std::size_t>(bank) * 3;
+  hw = app.drawSizeX * app.imageScale * static_cast<float>(app.imageInfo[b]) * 0.5f;
+  hh = app.drawSizeY * app.imageScale * static_cast<float>(app.imageInfo[b + 1]) * 0.5f;
+}
+
 }  // namespace
 
 int MyApp::MouseIn(float x, float y, float w, float h) {
@@ -32,11 +41,13 @@ int MyApp::MouseIn_Centered(float cx, float cy, float w, float h) {
 }
 
 int MyApp::MouseIn_Radius(float cx, float cy, float w, float h) {
-  float limit = (w / 2) * (w / 2) + (h / 2) * (h / 2);
+  // In double, so a point on the circle through the box's corners is not lost to rounding.
+  double hw = w / 2.0, hh = h / 2.0;
+  double limit = hw * hw + hh * hh;
   for (int i = 0; i < kTouchPoints; ++i) {
     auto k = static_cast<std::size_t>(i);
     if (!touchDown[k]) continue;
-    float dx = static_cast<float>(touchX[k]) - cx, dy = static_cast<float>(touchY[k]) - cy;
+    double dx = touchX[k] - static_cast<double>(cx), dy = touchY[k] - static_cast<double>(cy);
     if (dx * dx + dy * dy <= limit) return 1;
   }
   return 0;
@@ -53,13 +64,14 @@ int MyApp::Touch(float x, float y, float w, float h) {
   return 0;
 }
 
-int MyApp::Touch(float y, float w) { return Touch(84, y, w, 24); }
+int MyApp::Touch(float y, float w) {
+  return Touch(84, y, w, 24);
+}
 
 int MyApp::Button(int bank, float x, float y, int frame) {
   DrawImg(bank, x, y, frame);
-  auto b = static_cast<std::size_t>(bank) * 3;
-  float hw = drawSizeX * imageScale * static_cast<float>(imageInfo[b]) * 0.5f;
-  float hh = drawSizeY * imageScale * static_cast<float>(imageInfo[b + 1]) * 0.5f;
+  float hw, hh;
+  HalfFrame(*this, bank, hw, hh);
   buttonHit = 0;
   if (pointerDown > 0) {
     // Points that are up sit at -3717 and miss every on-screen button.
@@ -76,9 +88,8 @@ int MyApp::Button(int bank, float x, float y, int frame) {
 
 int MyApp::Button0(int bank, float x, float y, int frame) {
   DrawImg(bank, x, y, frame);
-  auto b = static_cast<std::size_t>(bank) * 3;
-  float hw = drawSizeX * imageScale * static_cast<float>(imageInfo[b]) * 0.5f;
-  float hh = drawSizeY * imageScale * static_cast<float>(imageInfo[b + 1]) * 0.5f;
+  float hw, hh;
+  HalfFrame(*this, bank, hw, hh);
   if (pointerDown <= 0) return 0;
   return InFrame(static_cast<float>(touchX[0]), static_cast<float>(touchY[0]), x, y, hw, hh) ? 1 : 0;
 }

@@ -16,17 +16,17 @@ struct ActionKeys {
 };
 
 const ActionKeys kActions[] = {
-    {0, {38, 87}, {9}},                   // up: Up, W; hat up
-    {3, {37, 65}, {8}},                   // left: Left, A; hat left
-    {5, {39, 68}, {10}},                  // right: Right, D; hat right
-    {8, {40, 83}, {11}},                  // down: Down, S; hat down
-    {10, {90, 74, 32, 13}, {0}},          // Z, J, Space, Enter
-    {11, {88, 75, 17}, {1}},              // X, K, Ctrl
-    {12, {67, 76, 16}, {2}},              // C, L, Shift
-    {13, {86, 73}, {3}},                  // V, I
-    {14, {66, 85}, {4}},                  // B, U
-    {15, {78, 79}, {5}},                  // N, O
-    {98, {27, 192, 46, 8}, {6, 7, 14}},   // back: Escape, grave accent, Delete, Backspace
+    {0, {38, 87}, {9}},                  // up: Up, W; hat up
+    {3, {37, 65}, {8}},                  // left: Left, A; hat left
+    {5, {39, 68}, {10}},                 // right: Right, D; hat right
+    {8, {40, 83}, {11}},                 // down: Down, S; hat down
+    {10, {90, 74, 32, 13}, {0}},         // Z, J, Space, Enter
+    {11, {88, 75, 17}, {1}},             // X, K, Ctrl
+    {12, {67, 76, 16}, {2}},             // C, L, Shift
+    {13, {86, 73}, {3}},                 // V, I
+    {14, {66, 85}, {4}},                 // B, U
+    {15, {78, 79}, {5}},                 // N, O
+    {98, {27, 192, 46, 8}, {6, 7, 14}},  // back: Escape, grave accent, Delete, Backspace
     {99, {27, 192, 46, 8}, {6, 7, 14}},
 };
 
@@ -40,7 +40,7 @@ const ActionKeys* FindAction(int action) {
 }  // namespace
 
 float MyApp::StickY(int index, int unit) {
-  if (unit < 0) return 0;
+  if (unit < 0 || index < 0 || index > 1) return 0;  // only two sticks have a setting
   float y = JoyY(index, unit);
   return settings[static_cast<std::size_t>(15 + index)] != 0 ? y : -y;
 }

@@ -40,6 +40,7 @@ TEST_F(StartupE2E, Opens640By480WindowTitledFrobbleBlocksAndF4QuitsWithStatusZer
   int status = -1;
   ASSERT_TRUE(game.Wait(10, status)) << "still running after F4";
   EXPECT_EQ(status, 0) << game.Output();
+  EXPECT_FALSE(FileExists(dir.File(".zorvexstate"))) << "F4 quits without saving";
 }
 
 TEST_F(StartupE2E, TheWindowsCloseRequestQuitsWithStatusZero) {
@@ -77,6 +78,7 @@ TEST_F(StartupE2E, LosingTheFocusSuspendsUpdatesUntilItReturns) {
   Sleep(2.0);
   long after = game.CpuTicks();
   EXPECT_LE(after - before, 2) << "the game kept working while it had no focus";
+  EXPECT_TRUE(FileExists(dir.File(".zorvexstate"))) << "losing the focus saves";
   // Keys sent now reach no update: F4 must not quit while suspended.
   std::system(("xdotool key --window " + game.Window() + " F4").c_str());
   Sleep(0.5);

@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #define GLFW_INCLUDE_NONE
@@ -21,6 +24,7 @@
 #include "framework/app/errors.h"
 #include "framework/app/text_codec.h"
 #include "framework/audio/sample_decoding.h"
+#include "framework/input/joystick_layout.h"
 #include "framework/input/key_translation.h"
 
 extern char** environ;
@@ -29,6 +33,7 @@ int g_argc = 0;
 char** g_argv = nullptr;
 
 BBGlfwGame* BBGlfwGame::_glfwGame = nullptr;
+int BBGlfwGame::pjoys[4] = {-1, -1, -1, -1};
 
 namespace {
 
@@ -37,6 +42,21 @@ constexpr int kWindowedHeight = 480;
 constexpr int kMaxCatchUpUpdates = 4;
 constexpr int kMaxVideoModes = 1024;
 constexpr const char* kWindowTitle = "Frobble Blocks";
+
+// The joystick mapping keeps its own copies of GLFW's numbering.
+static_assert(kHatUp == GLFW_HAT_UP && kHatRight == GLFW_HAT_RIGHT && kHatDown == GLFW_HAT_DOWN &&
+              kHatLeft == GLFW_HAT_LEFT);
+static_assert(GamepadReading::kA == GLFW_GAMEPAD_BUTTON_A && GamepadReading::kBack == GLFW_GAMEPAD_BUTTON_BACK &&
+              GamepadReading::kGuide == GLFW_GAMEPAD_BUTTON_GUIDE &&
+              GamepadReading::kLeftThumb == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
+              GamepadReading::kDpadUp == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
+              GamepadReading::kDpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT &&
+              GamepadReading::kButtonCount == GLFW_GAMEPAD_BUTTON_LAST + 1);
+static_assert(GamepadReading::kLeftX == GLFW_GAMEPAD_AXIS_LEFT_X &&
+              GamepadReading::kRightY == GLFW_GAMEPAD_AXIS_RIGHT_Y &&
+              GamepadReading::kLeftTrigger == GLFW_GAMEPAD_AXIS_LEFT_TRIGGER &&
+              GamepadReading::kAxisCount == GLFW_GAMEPAD_AXIS_LAST + 1);
+static_assert(kJoystickIds == GLFW_JOYSTICK_LAST + 1);
 
 }  // namespace
 
@@ -212,6 +232,37 @@ void BBGlfwGame::SetSwapInterval(int interval) {
   if (interval >= 0 && window) glfwSwapInterval(interval);
 }
 
+bool BBGlfwGame::PollJoystick(int unit, float* joyx, float* joyy, float* joyz, bool* buttons) {
+  if (unit < 0 || unit >= 4) return false;
+  if (unit == 0) {
+    std::array<bool, kJoystickIds> present{};
+    for (int id = 0; id < kJoystickIds; ++id) {
+      present[static_cast<std::size_t>(id)] = glfwJoystickPresent(id) == GLFW_TRUE;
+    }
+    auto units = AssignJoystickUnits(present);
+    std::copy(units.begin(), units.end(), pjoys);
+  }
+  int id = pjoys[unit];
+  if (id < 0) return false;
+
+  // A pad in GLFW's mapping database gets the standard layout; others keep layouts A/B.
+  GLFWgamepadstate state;
+  if (glfwJoystickIsGamepad(id) && glfwGetGamepadState(id, &state)) {
+    GamepadReading pad;
+    std::copy(std::begin(state.buttons), std::end(state.buttons), pad.buttons.begin());
+    std::copy(std::begin(state.axes), std::end(state.axes), pad.axes.begin());
+    MapGamepad(pad, joyx, joyy, joyz, buttons);
+    return true;
+  }
+  int axisCount = 0, buttonCount = 0, hatCount = 0;
+  const float* axes = glfwGetJoystickAxes(id, &axisCount);
+  const unsigned char* rawButtons = glfwGetJoystickButtons(id, &buttonCount);
+  const unsigned char* hats = glfwGetJoystickHats(id, &hatCount);
+  MapJoystick(MakeRawJoystick(axes, axisCount, rawButtons, buttonCount, hats, hatCount), joyx, joyy, joyz,
+              buttons);
+  return true;
+}
+
 void BBGlfwGame::SetMouseVisible(bool visible) {
   if (window) glfwSetInputMode(window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
 }
@@ -273,6 +324,7 @@ void BBGlfwGame::OnKey(GLFWwindow* /*window*/, int key, int /*scancode*/, int ac
   }
   // GLFW_PRESS and GLFW_REPEAT alike: the device ignores a repeat for the key's down
   // state, while the editing keys type one character per repeat.
+  if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
   _glfwGame->KeyEvent(BBGameEvent::KeyDown, code);
   int ch = KeyToChar(code);
   if (ch != 0) _glfwGame->KeyEvent(BBGameEvent::KeyChar, ch);

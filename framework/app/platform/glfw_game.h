@@ -15,6 +15,9 @@ class BBGlfwGame : public BBGame {
 
   void SetUpdateRate(int hz) override;
   int Millisecs() override;
+  // Fills the logical pad of unit 0-3; false when no joystick serves the unit. Polling
+  // unit 0 rescans the joystick ids, so the units follow plugging and unplugging.
+  bool PollJoystick(int unit, float* joyx, float* joyy, float* joyz, bool* buttons) override;
   void OpenUrl(const String& url) override;
   void SetMouseVisible(bool visible) override;
   int GetDeviceWidth() override;
@@ -69,6 +72,8 @@ class BBGlfwGame : public BBGame {
   void PointerScale(float& sx, float& sy) const;
 
   GLFWwindow* window = nullptr;
+  // The GLFW joystick id serving each unit 0-3, or -1.
+  static int pjoys[4];
 };
 
 class BBZorvexGame : public BBGlfwGame {

@@ -1,0 +1,216 @@
+// Pointer hit tests: strict edges of the boxes, the margins of Touch, the circle of
+// MouseIn_Radius, Button's frame at the current draw size, and points that are up.
+#include <gtest/gtest.h>
+
+#include "tests/support/game_harness.h"
+
+namespace {
+
+// A MyApp with the pointer state the update step would leave: all points up at -3717,
+// the draw state reset, and bank 5 a 40 x 20 image.
+class HitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.ResetDraw();
+    app.imageScale = 1;
+    app.imageInfo[5 * 3] = 40;
+    app.imageInfo[5 * 3 + 1] = 20;
+    AllUp();
+  }
+  void AllUp() {
+    app.touchDown.fill(0);
+    app.touchX.fill(kNoValue);
+    app.touchY.fill(kNoValue);
+    app.pointerDown = 0;
+  }
+  // Point i down at (x, y); any point down also means the pointer is down.
+  void Down(int i, int x, int y) {
+    auto k = static_cast<std::size_t>(i);
+    app.touchDown[k] = 1;
+    app.touchX[k] = x;
+    app.touchY[k] = y;
+    app.pointerDown = 1;
+  }
+  const float* LastRecord() const { return app.drawList.data() + app.drawCount - kDrawRecordFloats; }
+
+  GameHarness h;
+  MyApp& app = *h.app;
+};
+
+struct PointCase {
+  int x, y;
+  int hit;
+};
+
+TEST_F(HitTest, MouseInExcludesTheEdges) {
+  for (PointCase c : {PointCase{10, 15, 0},
+                      {11, 15, 1},
+                      {29, 15, 1},
+                      {30, 15, 0},
+                      {15, 10, 0},
+                      {15, 11, 1},
+                      {15, 29, 1},
+                      {15, 30, 0},
+                      {9, 9, 0},
+                      {31, 31, 0}}) {
+    AllUp();
+    Down(0, c.x, c.y);
+    EXPECT_EQ(app.MouseIn(10, 10, 20, 20), c.hit) << c.x << "," << c.y;
+    // Any of the ten points counts, not just the mouse.
+    AllUp();
+    Down(9, c.x, c.y);
+    EXPECT_EQ(app.MouseIn(10, 10, 20, 20), c.hit) << "point 9 at " << c.x << "," << c.y;
+  }
+  // A point that is up does not count even where it lies inside.
+  AllUp();
+  app.touchX[0] = 15;
+  app.touchY[0] = 15;
+  app.pointerDown = 1;
+  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 0);
+}
+
+TEST_F(HitTest, MouseInCenteredExcludesTheEdges) {
+  for (PointCase c : {PointCase{10, 20, 0},
+                      {11, 20, 1},
+                      {29, 20, 1},
+                      {30, 20, 0},
+                      {20, 10, 0},
+                      {20, 11, 1},
+                      {20, 29, 1},
+                      {20, 30, 0}}) {
+    AllUp();
+    Down(3, c.x, c.y);
+    EXPECT_EQ(app.MouseIn_Centered(20, 20, 20, 20), c.hit) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(HitTest, MouseInRadiusIncludesTheCircleThroughTheCorners) {
+  // MouseIn_Radius(0, 0, 6, 8): the circle of radius 5.
+  for (PointCase c :
+       {PointCase{5, 0, 1}, {0, -5, 1}, {3, 4, 1}, {-4, -3, 1}, {4, 4, 0}, {5, 1, 0}, {0, 6, 0}}) {
+    AllUp();
+    Down(0, c.x, c.y);
+    EXPECT_EQ(app.MouseIn_Radius(0, 0, 6, 8), c.hit) << c.x << "," << c.y;
+  }
+  AllUp();
+  EXPECT_EQ(app.MouseIn_Radius(kNoValue, kNoValue, 6, 8), 0);  // points up are never tested
+}
+
+TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
+  // Touch(84, 100, 200, 24) accepts 78 < x < 296 and 94 < y < 136.
+  for (PointCase c : {PointCase{295, 110, 1},
+                      {296, 110, 0},
+                      {77, 110, 0},
+                      {78, 110, 0},
+                      {79, 110, 1},
+                      {150, 94, 0},
+                      {150, 95, 1},
+                      {150, 135, 1},
+                      {150, 136, 0}}) {
+    AllUp();
+    Down(0, c.x, c.y);
+    int before = app.drawCount;
+    EXPECT_EQ(app.Touch(84, 100, 200, 24), c.hit) << c.x << "," << c.y;
+    ASSERT_EQ(app.drawCount, before + kDrawRecordFloats);
+    const float* rec = LastRecord();
+    EXPECT_EQ(rec[0], kRecordRect);
+    EXPECT_EQ(rec[1], 84);
+    EXPECT_EQ(rec[2], 100);
+    EXPECT_EQ(rec[4], 200);
+    EXPECT_EQ(rec[5], 24);
+
+    // The two-argument form is the options box's row at x 84, 24 high.
+    EXPECT_EQ(app.Touch(100, 200), c.hit) << c.x << "," << c.y;
+    rec = LastRecord();
+    EXPECT_EQ(rec[0], kRecordRect);
+    EXPECT_EQ(rec[1], 84);
+    EXPECT_EQ(rec[2], 100);
+    EXPECT_EQ(rec[4], 200);
+    EXPECT_EQ(rec[5], 24);
+  }
+}
+
+TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
+  // Bank 5 at (100, 100): 40 x 20, centred, so 80 < x < 120 and 90 < y < 110.
+  for (PointCase c : {PointCase{81, 100, 1},
+                      {80, 100, 0},
+                      {119, 100, 1},
+                      {120, 100, 0},
+                      {100, 91, 1},
+                      {100, 90, 0},
+                      {100, 109, 1},
+                      {100, 110, 0}}) {
+    AllUp();
+    Down(0, c.x, c.y);
+    app.buttonHit = 7;
+    EXPECT_EQ(app.Button(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.buttonHit, c.hit);
+    const float* rec = LastRecord();
+    EXPECT_EQ(rec[0], 5);
+    EXPECT_EQ(rec[1], 100);
+    EXPECT_EQ(rec[2], 100);
+    EXPECT_EQ(rec[6], 2);  // frame
+
+    app.buttonHit = 7;
+    EXPECT_EQ(app.Button0(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.buttonHit, 7);  // Button0 leaves it alone
+  }
+
+  // Held: a hit on every frame, not only the first.
+  AllUp();
+  Down(0, 100, 100);
+  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
+  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
+
+  // Twice the draw width doubles the hit width only.
+  app.drawSizeX = 2;
+  for (PointCase c : {PointCase{61, 100, 1}, {60, 100, 0}, {139, 100, 1}, {140, 100, 0}, {100, 90, 0}}) {
+    AllUp();
+    Down(0, c.x, c.y);
+    EXPECT_EQ(app.Button(5, 100, 100, 0), c.hit) << "size 2 at " << c.x << "," << c.y;
+    EXPECT_EQ(LastRecord()[4], 2);
+  }
+}
+
+TEST_F(HitTest, ButtonLooksAtPointerDownNotAtEachPoint) {
+  // Point 4 inside while the pointer is down: Button sees it even if its flag is off.
+  AllUp();
+  app.pointerDown = 1;
+  app.touchX[4] = 100;
+  app.touchY[4] = 100;
+  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
+  EXPECT_EQ(app.Button0(5, 100, 100, 0), 0);  // only point 0 for Button0
+
+  // Pointer up: no hit even with a point inside.
+  app.pointerDown = 0;
+  EXPECT_EQ(app.Button(5, 100, 100, 0), 0);
+  EXPECT_EQ(app.buttonHit, 0);
+
+  // Pointer down but every point up at -3717: no on-screen button is hit.
+  AllUp();
+  app.pointerDown = 1;
+  for (int x = 0; x <= 640; x += 40) EXPECT_EQ(app.Button(5, static_cast<float>(x), 240, 0), 0) << x;
+  EXPECT_EQ(app.Button0(5, 0, 0, 0), 0);
+
+  // A bank outside 0-99 has no frame to hit.
+  Down(0, 100, 100);
+  EXPECT_EQ(app.Button(-1, 100, 100, 0), 0);
+  EXPECT_EQ(app.Button(100, 100, 100, 0), 0);
+}
+
+TEST(HitTestThroughTheDevice, MousePressReachesTheHitTestsAfterAnUpdate) {
+  GameHarness h;
+  h.Start();
+  MyApp& app = *h.app;
+  h.PointerDown(11, 15);
+  h.Frame();
+  EXPECT_EQ(app.pointerDown, 1);
+  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 1);
+  EXPECT_EQ(app.MouseIn(11, 10, 20, 20), 0);
+  h.PointerUp();
+  h.Frame();
+  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 0);
+  EXPECT_EQ(app.touchX[0], kNoValue);
+}
+
+}  // namespace
