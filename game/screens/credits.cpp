@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kD2R = 0.017453292f;
 constexpr float kLineSpacing = 16;  // pixels between credit lines
 constexpr const char* kToolSite = "C++20 with GLFW 3 - www.glfw.org";
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kD2R = 0.017453292f;
 constexpr int kBack = 99;
 constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
 constexpr float kStepAngle = -32;   // dial angle per item

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kD2R = 0.017453292f;
 constexpr int kTrailPoints = 101;  // the curve keeps its last 101 positions
 constexpr float kMaxSpeed = 128;
 
