@@ -1,6 +1,8 @@
 #include "framework/app/platform/app.h"
 
 #include "framework/app/errors.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/graphics_module.h"
 #include "framework/input/input_device.h"
 
 App::App() {
@@ -19,9 +21,13 @@ App::~App() {
   _delegate = nullptr;
 }
 
-int App::OnClose() { EndApp(); }
+int App::OnClose() {
+  EndApp();
+}
 
-int App::OnBack() { EndApp(); }
+int App::OnBack() {
+  EndApp();
+}
 
 void ValidateDeviceWindow(bool notifyApp) {
   int w = _game->GetDeviceWidth();
@@ -36,9 +42,13 @@ GameDelegate::GameDelegate() = default;
 
 GameDelegate::~GameDelegate() {
   if (GetInputDevice() == input.get()) SetInputDevice(nullptr);
+  if (graphics && GetGraphicsDevice() == graphics.get()) SetGraphicsDevice(nullptr);
 }
 
 void GameDelegate::StartGame() {
+  graphics = std::make_unique<gxtkGraphics>();
+  SetGraphicsDevice(graphics.get());
+  SetFont(nullptr, 32);
   input = std::make_unique<InputDevice>();
   SetInputDevice(input.get());
   ValidateDeviceWindow(false);
@@ -46,9 +56,13 @@ void GameDelegate::StartGame() {
   _app->OnCreate();
 }
 
-void GameDelegate::SuspendGame() { _app->OnSuspend(); }
+void GameDelegate::SuspendGame() {
+  _app->OnSuspend();
+}
 
-void GameDelegate::ResumeGame() { _app->OnResume(); }
+void GameDelegate::ResumeGame() {
+  _app->OnResume();
+}
 
 void GameDelegate::UpdateGame() {
   ValidateDeviceWindow(true);
@@ -59,7 +73,15 @@ void GameDelegate::UpdateGame() {
 
 void GameDelegate::RenderGame() {
   ValidateDeviceWindow(true);
-  _app->OnRender();
+  const int mode = graphics ? graphics->BeginRender() : 0;
+  if (mode != 0) BeginRender();
+  if (mode == 2) {
+    _app->OnLoading();
+  } else {
+    _app->OnRender();
+  }
+  if (mode != 0) EndRender();
+  if (graphics) graphics->EndRender();
 }
 
 void GameDelegate::KeyEvent(int event, int data) {
@@ -72,12 +94,18 @@ void GameDelegate::KeyEvent(int event, int data) {
   }
 }
 
-void GameDelegate::MouseEvent(int event, int data, float x, float y) { input->MouseEvent(event, data, x, y); }
+void GameDelegate::MouseEvent(int event, int data, float x, float y) {
+  input->MouseEvent(event, data, x, y);
+}
 
-void GameDelegate::TouchEvent(int event, int data, float x, float y) { input->TouchEvent(event, data, x, y); }
+void GameDelegate::TouchEvent(int event, int data, float x, float y) {
+  input->TouchEvent(event, data, x, y);
+}
 
 void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
   input->MotionEvent(event, data, x, y, z);
 }
 
-void GameDelegate::DiscardGraphics() {}
+void GameDelegate::DiscardGraphics() {
+  if (graphics) graphics->DiscardGraphics();
+}

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <thread>
 
@@ -20,6 +20,8 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/text_codec.h"
+#include "framework/graphics/graphics_module.h"
+#include "framework/graphics/image_decode.h"
 #include "framework/input/key_translation.h"
 
 extern char** environ;
@@ -39,7 +41,9 @@ constexpr const char* kWindowTitle = "Frobble Blocks";
 
 }  // namespace
 
-BBGlfwGame::BBGlfwGame() { _glfwGame = this; }
+BBGlfwGame::BBGlfwGame() {
+  _glfwGame = this;
+}
 
 BBGlfwGame::~BBGlfwGame() {
   if (window) glfwDestroyWindow(window);
@@ -52,13 +56,21 @@ void BBGlfwGame::SetUpdateRate(int hz) {
   nextUpdate = 0;  // the schedule restarts
 }
 
-int BBGlfwGame::Millisecs() { return static_cast<int>(Time() * 1000.0); }
+int BBGlfwGame::Millisecs() {
+  return static_cast<int>(Time() * 1000.0);
+}
 
-double BBGlfwGame::Time() { return glfwGetTime(); }
+double BBGlfwGame::Time() {
+  return glfwGetTime();
+}
 
-void BBGlfwGame::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void BBGlfwGame::Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
-bool BBGlfwGame::WindowOpen() { return window && !glfwWindowShouldClose(window); }
+bool BBGlfwGame::WindowOpen() {
+  return window && !glfwWindowShouldClose(window);
+}
 
 void BBGlfwGame::SwapBuffers() {
   if (window) glfwSwapBuffers(window);
@@ -246,6 +258,12 @@ String BBGlfwGame::PathToFilePath(const String& path) {
   return String();
 }
 
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+  UniqueFile file = OpenFile(path, "rb");
+  if (!file) return nullptr;
+  return DecodeImageFile(file.get(), width, height, depth);
+}
+
 void BBGlfwGame::PointerScale(float& sx, float& sy) const {
   sx = sy = 1.0f;
   if (!window) return;
@@ -320,6 +338,7 @@ int BBZorvexGame::Main(int argc, char** argv, void (*initGlobals)(), void (*crea
     _displayModes.clear();
     _desktopMode.reset();
     _updateRate = 0;
+    InitGraphicsModule();
     initGlobals();
     createApp();
   } catch (ThrowableObject* ex) {

@@ -24,6 +24,8 @@ class BBGlfwGame : public BBGame {
   std::optional<BBDisplayMode> GetDesktopMode() override;
   void SetSwapInterval(int interval) override;
   String PathToFilePath(const String& path) override;
+  // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
+  unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
 
   // Closes the current window (releasing held keys first) and opens a new one, with a
   // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.
