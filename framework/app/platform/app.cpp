@@ -21,13 +21,9 @@ App::~App() {
   _delegate = nullptr;
 }
 
-int App::OnClose() {
-  EndApp();
-}
+int App::OnClose() { EndApp(); }
 
-int App::OnBack() {
-  EndApp();
-}
+int App::OnBack() { EndApp(); }
 
 void ValidateDeviceWindow(bool notifyApp) {
   int w = _game->GetDeviceWidth();
@@ -56,13 +52,9 @@ void GameDelegate::StartGame() {
   _app->OnCreate();
 }
 
-void GameDelegate::SuspendGame() {
-  _app->OnSuspend();
-}
+void GameDelegate::SuspendGame() { _app->OnSuspend(); }
 
-void GameDelegate::ResumeGame() {
-  _app->OnResume();
-}
+void GameDelegate::ResumeGame() { _app->OnResume(); }
 
 void GameDelegate::UpdateGame() {
   ValidateDeviceWindow(true);
@@ -94,13 +86,9 @@ void GameDelegate::KeyEvent(int event, int data) {
   }
 }
 
-void GameDelegate::MouseEvent(int event, int data, float x, float y) {
-  input->MouseEvent(event, data, x, y);
-}
+void GameDelegate::MouseEvent(int event, int data, float x, float y) { input->MouseEvent(event, data, x, y); }
 
-void GameDelegate::TouchEvent(int event, int data, float x, float y) {
-  input->TouchEvent(event, data, x, y);
-}
+void GameDelegate::TouchEvent(int event, int data, float x, float y) { input->TouchEvent(event, data, x, y); }
 
 void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
   input->MotionEvent(event, data, x, y, z);

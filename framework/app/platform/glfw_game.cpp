@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <clocale>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -41,9 +41,7 @@ constexpr const char* kWindowTitle = "Frobble Blocks";
 
 }  // namespace
 
-BBGlfwGame::BBGlfwGame() {
-  _glfwGame = this;
-}
+BBGlfwGame::BBGlfwGame() { _glfwGame = this; }
 
 BBGlfwGame::~BBGlfwGame() {
   if (window) glfwDestroyWindow(window);
@@ -56,21 +54,13 @@ void BBGlfwGame::SetUpdateRate(int hz) {
   nextUpdate = 0;  // the schedule restarts
 }
 
-int BBGlfwGame::Millisecs() {
-  return static_cast<int>(Time() * 1000.0);
-}
+int BBGlfwGame::Millisecs() { return static_cast<int>(Time() * 1000.0); }
 
-double BBGlfwGame::Time() {
-  return glfwGetTime();
-}
+double BBGlfwGame::Time() { return glfwGetTime(); }
 
-void BBGlfwGame::Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void BBGlfwGame::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-bool BBGlfwGame::WindowOpen() {
-  return window && !glfwWindowShouldClose(window);
-}
+bool BBGlfwGame::WindowOpen() { return window && !glfwWindowShouldClose(window); }
 
 void BBGlfwGame::SwapBuffers() {
   if (window) glfwSwapBuffers(window);
