@@ -2,10 +2,13 @@
 // font bank cut from a generated font-like picture, with underlines and ovals) replayed
 // by MyApp::OnRender through the graphics module into a 640x480 and a 1920x1080 window,
 // with the buffer swap the main loop does. Counters: draw calls (device flushes) and GL
-// draw calls per frame. "flush_every_blend" is the device's first behaviour, a flush on
+// draw calls per frame, and the CPU time of the whole process per frame (the "CPU"
+// column is the main thread's alone; Mesa's llvmpipe rasterises in threads of its own).
+// "flush_every_blend" is the device's first behaviour, a flush on
 // every SetBlend; "batched" keeps the batch when the blend function does not change.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +91,12 @@ void QueueFullList(MyApp& a) {
   }
 }
 
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOnEveryBlend) {
   char dir[] = "/tmp/frobble-bench-XXXXXX";
   if (!mkdtemp(dir) || !WriteFont(std::string(dir) + "/font.png")) {
@@ -126,6 +135,7 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     const int records = app->drawCount / kDrawRecordFloats;
 
     const long long flushesAtStart = device.flushCount, callsAtStart = device.drawCallCount;
+    const double cpuAtStart = ProcessCpuSeconds();
     for (auto _ : state) {
       ValidateDeviceWindow(true);
       device.BeginRender();
@@ -135,6 +145,8 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
       device.EndRender();
       glfwSwapBuffers(window);
     }
+    state.counters["process_cpu_us"] =
+        benchmark::Counter((ProcessCpuSeconds() - cpuAtStart) * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["records"] = records;
     state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(device.flushCount - flushesAtStart),
                                                       benchmark::Counter::kAvgIterations);

@@ -1,3 +1,5 @@
+// The graphics tests' window, platform game and PNG helpers. GLFW is used here only to open
+// and size the window; all drawing goes through the device under test.
 #include "tests/graphics/gl_fixture.h"
 
 #include <filesystem>
