@@ -1,8 +1,11 @@
 // The draw list: the game describes each frame as 15-float records in virtual-screen
 // units (rectangle, oval, line, triangle or an image frame of a bank), and OnRender
-// replays them scaled to the window.
+// replays them through the graphics module, scaled to the window.
 #include <algorithm>
+#include <array>
 
+#include "framework/app/app_module.h"
+#include "framework/graphics/graphics_module.h"
 #include "game/my_app.h"
 
 namespace {
@@ -11,8 +14,8 @@ namespace {
 struct InkColour {
   float r, g, b;
 };
-constexpr InkColour kInk[10] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f},  {1, 0.5f, 0.1f}, {1, 1, 0.1f},
-                                {0.1f, 1, 0.1f},    {0.1f, 1, 1},      {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1},
+constexpr InkColour kInk[10] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0.1f}, {1, 1, 0.1f},
+                                {0.1f, 1, 0.1f},    {0.1f, 1, 1},    {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1},
                                 {1, 0.1f, 0.5f},    {1, 1, 1}};
 
 }  // namespace
@@ -52,7 +55,9 @@ void MyApp::SetSize(float sx, float sy) {
   drawSizeY = sy > kNoValue ? sy : sx;
 }
 
-void MyApp::SetRot(float angle) { drawRotation = -angle; }
+void MyApp::SetRot(float angle) {
+  drawRotation = -angle;
+}
 
 void MyApp::SetCol(float r, float g, float b, float a) {
   drawRed = r;
@@ -61,7 +66,9 @@ void MyApp::SetCol(float r, float g, float b, float a) {
   if (a > kNoValue) drawAlpha = a;
 }
 
-void MyApp::Alpha(float a) { drawAlpha = a; }
+void MyApp::Alpha(float a) {
+  drawAlpha = a;
+}
 
 void MyApp::Ink(int kind, float brightness) {
   const InkColour& c = kInk[kind >= 1 && kind <= 9 ? kind : 0];
@@ -92,9 +99,13 @@ void MyApp::DrawImg(int bank, float x, float y, int frame) {
   AppendRecord(static_cast<float>(bank), x, y, drawRotation, drawSizeX, drawSizeY, static_cast<float>(frame));
 }
 
-void MyApp::Rect(float x, float y, float w, float h) { AppendRecord(kRecordRect, x, y, drawRotation, w, h, 0); }
+void MyApp::Rect(float x, float y, float w, float h) {
+  AppendRecord(kRecordRect, x, y, drawRotation, w, h, 0);
+}
 
-void MyApp::Oval(float x, float y, float rx, float ry) { AppendRecord(kRecordOval, x, y, drawRotation, rx, ry, 0); }
+void MyApp::Oval(float x, float y, float rx, float ry) {
+  AppendRecord(kRecordOval, x, y, drawRotation, rx, ry, 0);
+}
 
 void MyApp::Line(float x1, float y1, float x2, float y2) {
   AppendRecord(kRecordLine, x1, y1, drawRotation, x2, y2, 0);
@@ -105,6 +116,9 @@ void MyApp::Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
 }
 
 void MyApp::UpdateScale(int deviceWidth, int deviceHeight) {
+  // A window with no area (minimised on some desktops) keeps the last layout rather than
+  // dividing by zero.
+  if (deviceWidth <= 0 || deviceHeight <= 0) return;
   auto W = static_cast<float>(deviceWidth), H = static_cast<float>(deviceHeight);
   float f = deviceWidth >= deviceHeight ? 1.0f : 1.5f;
   float sx = W / (rawscrw * f);
@@ -121,4 +135,66 @@ void MyApp::UpdateScale(int deviceWidth, int deviceHeight) {
   landscape = jscrh <= jscrw ? 1 : 0;
 }
 
-int MyApp::OnRender() { return 0; }
+namespace {
+
+// A record's frame number, or -1 when the float is no usable index.
+int FrameIndex(float f) {
+  return f >= 0 && f < 1e9f ? static_cast<int>(f) : -1;
+}
+
+}  // namespace
+
+int MyApp::OnRender() {
+  // Render rate: the clock is read again for the division, as the update does.
+  if (Millisecs() - lastRenderMillis > 0) renderFps = 1000 / (Millisecs() - lastRenderMillis);
+  renderFpsSmooth = (renderFps + 9 * renderFpsSmooth) / 10;
+  lastRenderMillis = Millisecs();
+
+  // The background covers the window one pixel beyond each edge. Nothing else clears the
+  // screen, so a background alpha below 1 lets the previous picture show through.
+  const int W = DeviceWidth(), H = DeviceHeight();
+  SetColor(backgroundRed, backgroundGreen, backgroundBlue);
+  SetAlpha(backgroundAlpha);
+  DrawRect(-1, -1, static_cast<float>(W + 2), static_cast<float>(H + 2));
+  SetColor(255, 255, 255);
+  SetAlpha(1);
+
+  // A new window size reloads the images at the detail that suits it.
+  if (W != knownDeviceWidth || H != knownDeviceHeight) {
+    loadStep = 1;
+    knownDeviceWidth = W;
+    knownDeviceHeight = H;
+  }
+  UpdateScale(W, H);
+  const float sx = screenScaleX, sy = screenScaleY;
+
+  // Replay every whole record. Each is drawn with alpha blending, whatever its blend
+  // selector says; the matrix stays identity outside DrawImage2.
+  const int end = std::min(drawCount, kDrawListFloats);
+  for (int i = 0; i + kDrawRecordFloats <= end; i += kDrawRecordFloats) {
+    const float* rec = drawList.data() + i;
+    SetAlpha(rec[7]);
+    SetColor(rec[10], rec[11], rec[12]);
+    SetBlend(0);
+    const float kind = rec[0];
+    if (kind == kRecordRect) {
+      DrawRect(sx * rec[1], sy * rec[2], rec[4] * sx, rec[5] * sy);
+    } else if (kind == kRecordOval) {
+      DrawEllipse(sx * rec[1], sy * rec[2], rec[4] * sx, rec[5] * sy);
+    } else if (kind == kRecordLine) {
+      DrawLine(sx * rec[1], sy * rec[2], sx * rec[4], sy * rec[5]);
+    } else if (kind == kRecordTriangle) {
+      const std::array<float, 6> points = {sx * rec[1], sy * rec[2], sx * rec[3],
+                                           sy * rec[4], sx * rec[5], sy * rec[6]};
+      DrawPoly(points);
+    } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
+      const std::shared_ptr<Image>& image = imageBank[static_cast<std::size_t>(kind)];
+      if (image) {
+        DrawImage2(image, sx * rec[1], sy * rec[2], rec[3], rec[4] * sx * imageScale,
+                   rec[5] * sy * imageScale, FrameIndex(rec[6]));
+      }
+    }
+    // Any other code draws nothing; its colour and alpha are set all the same.
+  }
+  return 0;
+}

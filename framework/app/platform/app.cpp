@@ -1,6 +1,8 @@
 #include "framework/app/platform/app.h"
 
 #include "framework/app/errors.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/graphics_module.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
@@ -39,9 +41,13 @@ GameDelegate::GameDelegate() = default;
 GameDelegate::~GameDelegate() {
   if (GetInputDevice() == input.get()) SetInputDevice(nullptr);
   if (GetAudioDevice() == audio.get()) SetAudioDevice(nullptr);
+  if (graphics && GetGraphicsDevice() == graphics.get()) SetGraphicsDevice(nullptr);
 }
 
 void GameDelegate::StartGame() {
+  graphics = std::make_unique<gxtkGraphics>();
+  SetGraphicsDevice(graphics.get());
+  SetFont(nullptr, 32);
   audio = std::make_unique<gxtkAudio>();
   SetAudioDevice(audio.get());
   input = std::make_unique<InputDevice>();
@@ -70,7 +76,15 @@ void GameDelegate::UpdateGame() {
 
 void GameDelegate::RenderGame() {
   ValidateDeviceWindow(true);
-  _app->OnRender();
+  const int mode = graphics ? graphics->BeginRender() : 0;
+  if (mode != 0) BeginRender();
+  if (mode == 2) {
+    _app->OnLoading();
+  } else {
+    _app->OnRender();
+  }
+  if (mode != 0) EndRender();
+  if (graphics) graphics->EndRender();
 }
 
 void GameDelegate::KeyEvent(int event, int data) {
@@ -91,4 +105,6 @@ void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
   input->MotionEvent(event, data, x, y, z);
 }
 
-void GameDelegate::DiscardGraphics() {}
+void GameDelegate::DiscardGraphics() {
+  if (graphics) graphics->DiscardGraphics();
+}

@@ -8,6 +8,7 @@
 #include "framework/app/bb_game.h"
 
 class InputDevice;
+class gxtkGraphics;
 class gxtkAudio;
 
 class App {
@@ -47,6 +48,7 @@ class GameDelegate : public BBGameDelegate {
   void DiscardGraphics() override;
 
   // The devices, created by StartGame (tests may install their own before OnCreate).
+  std::unique_ptr<gxtkGraphics> graphics;
   std::unique_ptr<gxtkAudio> audio;
   std::unique_ptr<InputDevice> input;
 };

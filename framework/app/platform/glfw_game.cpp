@@ -23,6 +23,8 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/text_codec.h"
+#include "framework/graphics/graphics_module.h"
+#include "framework/graphics/image_decode.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/input/joystick_layout.h"
 #include "framework/input/key_translation.h"
@@ -305,6 +307,12 @@ unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* c
   return DecodeAudioFile(path, file.get(), length, channels, format, hertz);
 }
 
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+  UniqueFile file = OpenFile(path, "rb");
+  if (!file) return nullptr;
+  return DecodeImageFile(file.get(), width, height, depth);
+}
+
 void BBGlfwGame::PointerScale(float& sx, float& sy) const {
   sx = sy = 1.0f;
   if (!window) return;
@@ -380,6 +388,7 @@ int BBZorvexGame::Main(int argc, char** argv, void (*initGlobals)(), void (*crea
     _displayModes.clear();
     _desktopMode.reset();
     _updateRate = 0;
+    InitGraphicsModule();
     initGlobals();
     createApp();
   } catch (ThrowableObject* ex) {

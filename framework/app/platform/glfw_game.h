@@ -27,6 +27,8 @@ class BBGlfwGame : public BBGame {
   std::optional<BBDisplayMode> GetDesktopMode() override;
   void SetSwapInterval(int interval) override;
   String PathToFilePath(const String& path) override;
+  // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
+  unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
   // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
 

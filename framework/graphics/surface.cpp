@@ -1,0 +1,155 @@
+// Surfaces: premultiplication on load, texture creation per GL context (with a retry at
+// power-of-two size for GLs that refuse other sizes) and pixel updates.
+#include "framework/graphics/surface.h"
+
+#include <GL/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cstdint>
+
+#include "framework/app/bb_game.h"
+
+namespace {
+
+unsigned int FormatForDepth(int depth) {
+  switch (depth) {
+    case 1:
+      return GL_LUMINANCE;
+    case 2:
+      return GL_LUMINANCE_ALPHA;
+    case 3:
+      return GL_RGB;
+    default:
+      return GL_RGBA;
+  }
+}
+
+int NextPowerOfTwo(int n) {
+  int p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+// GL errors are sticky until read; only the one raised by our own allocation matters.
+void DrainGlErrors() {
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+}  // namespace
+
+gxtkSurface::~gxtkSurface() {
+  Discard();
+}
+
+void gxtkSurface::Discard() {
+  // A texture of an earlier context went with that context; a texture of the current
+  // one is ours to delete (only while a context is current to delete it in).
+  if (texture != 0 && TextureCurrent() && glfwGetCurrentContext()) glDeleteTextures(1, &texture);
+  texture = 0;
+  textureSeq = -1;
+  data.reset();
+}
+
+bool gxtkSurface::TextureCurrent() const {
+  return textureSeq >= 0 && textureSeq == glfwGraphicsSeq;
+}
+
+void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
+  data.reset(pixels);
+  width = w;
+  height = h;
+  depth = d;
+  format = FormatForDepth(d);
+  if (!pixels) return;
+  // Premultiply so that blending with (1, 1 - source alpha) gives straight alpha's look.
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  unsigned char* p = pixels;
+  if (d == 2) {
+    for (std::size_t i = 0; i < count; ++i, p += 2) p[0] = static_cast<unsigned char>(p[0] * p[1] / 255);
+  } else if (d == 4) {
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+      const int a = p[3];
+      p[0] = static_cast<unsigned char>(p[0] * a / 255);
+      p[1] = static_cast<unsigned char>(p[1] * a / 255);
+      p[2] = static_cast<unsigned char>(p[2] * a / 255);
+    }
+  }
+}
+
+void gxtkSurface::SetEmpty(int w, int h) {
+  data.reset();
+  width = w;
+  height = h;
+  depth = 4;
+  format = GL_RGBA;
+}
+
+void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pitch) {
+  if (format != GL_RGBA || !src) return;
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
+  if (!data) {
+    data.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(width) * height, 4)));
+    if (!data) return;
+  }
+  for (int i = 0; i < h; ++i) {
+    const int* row = src + static_cast<std::ptrdiff_t>(i) * pitch;
+    unsigned char* out = data.get() + (static_cast<std::size_t>(y + i) * width + x) * 4;
+    for (int j = 0; j < w; ++j, out += 4) {
+      const auto p = static_cast<std::uint32_t>(row[j]);
+      const unsigned a = p >> 24;
+      out[0] = static_cast<unsigned char>(((p >> 16) & 255) * a / 255);
+      out[1] = static_cast<unsigned char>(((p >> 8) & 255) * a / 255);
+      out[2] = static_cast<unsigned char>((p & 255) * a / 255);
+      out[3] = static_cast<unsigned char>(a);
+    }
+  }
+  if (!TextureCurrent() || !glfwGetCurrentContext()) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const unsigned char* first = data.get() + (static_cast<std::size_t>(y) * width + x) * 4;
+  if (w == width) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, first);
+  } else {
+    // Rows of a narrower rectangle are not contiguous in `data`: one upload per row.
+    for (int i = 0; i < h; ++i) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + i, w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                      first + static_cast<std::size_t>(i) * width * 4);
+    }
+  }
+}
+
+void gxtkSurface::Bind() {
+  if (glfwGraphicsSeq == 0 || !glfwGetCurrentContext()) return;
+  if (TextureCurrent()) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    return;
+  }
+  // A new context (or none made yet): the old texture name means nothing here.
+  textureSeq = glfwGraphicsSeq;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  DrainGlErrors();
+  int texWidth = width, texHeight = height;
+  const auto fmt = static_cast<GLenum>(format);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), texWidth, texHeight, 0, fmt, GL_UNSIGNED_BYTE,
+               nullptr);
+  if (glGetError() != GL_NO_ERROR) {
+    texWidth = NextPowerOfTwo(width);
+    texHeight = NextPowerOfTwo(height);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), texWidth, texHeight, 0, fmt, GL_UNSIGNED_BYTE,
+                 nullptr);
+  }
+  uScale = 1.0f / static_cast<float>(texWidth > 0 ? texWidth : 1);
+  vScale = 1.0f / static_cast<float>(texHeight > 0 ? texHeight : 1);
+  if (data) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, fmt, GL_UNSIGNED_BYTE, data.get());
+  }
+}

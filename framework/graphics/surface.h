@@ -1,0 +1,64 @@
+// gxtkSurface: a picture held twice, as premultiplied pixel bytes in memory for its whole
+// life and as a GL texture made on demand in each GL context. Loading and creating
+// surfaces is the device's job (graphics_device.h); images cut them into frames.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+struct PixelFree {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+using PixelBuffer = std::unique_ptr<unsigned char, PixelFree>;
+
+class gxtkSurface {
+ public:
+  gxtkSurface() = default;
+  virtual ~gxtkSurface();
+  gxtkSurface(const gxtkSurface&) = delete;
+  gxtkSurface& operator=(const gxtkSurface&) = delete;
+
+  // Deletes the texture if it belongs to the current context, and frees the pixels.
+  virtual void Discard();
+  virtual int Width() const { return width; }
+  virtual int Height() const { return height; }
+  virtual int Loaded() const { return 1; }
+  // The finishing step of a load that ran through LoadSurface__UNSAFE__.
+  virtual void OnUnsafeLoadComplete() { Bind(); }
+
+  // Takes ownership of `pixels` (malloc'd, rows top-down, depth 1-4 bytes per pixel) and
+  // premultiplies them in place. The texture is left alone.
+  void SetData(unsigned char* pixels, int width, int height, int depth);
+  // A surface with no pixels yet: RGBA, width x height.
+  void SetEmpty(int width, int height);
+  // Writes a w x h rectangle of 0xAARRGGBB pixels (source rows `pitch` pixels apart) at
+  // (x, y), premultiplied, and updates the texture if it is current. RGBA surfaces only;
+  // a rectangle that does not lie inside the surface is ignored.
+  void SetSubData(int x, int y, int w, int h, const int* src, int pitch);
+  // Binds the texture, creating and filling it first when the current GL context has none
+  // (glfwGraphicsSeq differs from textureSeq). Does nothing before the first window.
+  void Bind();
+  // True when the texture was made in the current GL context.
+  bool TextureCurrent() const;
+
+  const unsigned char* Data() const { return data.get(); }
+  int Depth() const { return depth; }
+  unsigned int Format() const { return format; }
+  int TextureSeq() const { return textureSeq; }
+  unsigned int Texture() const { return texture; }
+  // Reciprocal texture size: texture coordinates are texel positions times these. The
+  // texture can be larger than the picture when GL wants power-of-two sizes.
+  float UScale() const { return uScale; }
+  float VScale() const { return vScale; }
+
+ private:
+  PixelBuffer data;
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
+  int textureSeq = -1;      // glfwGraphicsSeq when the texture was made; -1: none
+  unsigned int texture = 0;
+  float uScale = 0;
+  float vScale = 0;
+};

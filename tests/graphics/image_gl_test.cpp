@@ -1,0 +1,207 @@
+// Pictures from generated PNG files drawn through the graphics module on real OpenGL:
+// frames at their handle, rotation and scale about the handle, nearest filtering,
+// premultiplied texels, textures rebuilt in a new GL context, and pixel updates of a
+// created image.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/app/app_module.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/graphics_module.h"
+#include "framework/graphics/surface.h"
+#include "tests/graphics/gl_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kW = 96, kH = 64;
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.window = window.Window();
+    game.dataDir = dir.Path();
+    _game = &game;
+    _devWidth = kW;
+    _devHeight = kH;
+    InitGraphicsModule();
+    SetGraphicsDevice(&device);
+  }
+  void TearDown() override {
+    SetGraphicsDevice(nullptr);
+    _game = nullptr;
+  }
+  void Begin() {
+    device.BeginRender();
+    BeginRender();
+    device.Cls(0, 0, 0);
+  }
+  Shot End() {
+    EndRender();
+    device.EndRender();
+    return ReadWindow(device);
+  }
+  // A picture in the data folder, loaded through the module as a game would.
+  std::shared_ptr<Image> Load(const char* name, int w, int h, const std::vector<Rgba>& px, int frames,
+                              int flags) {
+    EXPECT_TRUE(WritePng(dir.File(name), w, h, px));
+    return LoadImage(name, frames, flags);
+  }
+
+  TempDir dir;
+  GraphicsTestGame game;
+  GlWindow window{kW, kH};
+  gxtkGraphics device;
+};
+
+// Two 4x2 frames side by side: frame 0 is red over green, frame 1 is blue left of white.
+std::vector<Rgba> TwoFrames() {
+  const Rgba r = kRed, g = kGreen, b = kBlue, w = kWhite;
+  return {r, r, r, r, b, b, w, w,  //
+          g, g, g, g, b, b, w, w};
+}
+
+TEST_F(Pictures, EachFrameDrawsAtItsHandle) {
+  std::shared_ptr<Image> image = Load("frames.png", 8, 2, TwoFrames(), 2, 0);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 4);
+  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq) << "LoadImage makes the texture at once";
+  image->SetHandle(1, 1);
+  Begin();
+  DrawImage(image, 10, 10, 0);  // top-left at (9, 9)
+  DrawImage(image, 30, 10, 1);
+  Shot shot = End();
+  EXPECT_EQ(shot.Rgb(9, 9), 0xff0000);
+  EXPECT_EQ(shot.Rgb(12, 9), 0xff0000);
+  EXPECT_EQ(shot.Rgb(9, 10), 0x00ff00);
+  EXPECT_EQ(shot.Rgb(13, 9), 0);
+  EXPECT_EQ(shot.Rgb(8, 9), 0);
+  EXPECT_EQ(shot.Rgb(9, 11), 0);
+  EXPECT_EQ(shot.Rgb(29, 9), 0x0000ff);
+  EXPECT_EQ(shot.Rgb(30, 10), 0x0000ff);
+  EXPECT_EQ(shot.Rgb(31, 9), 0xffffff);
+  EXPECT_EQ(shot.Rgb(32, 10), 0xffffff);
+  EXPECT_EQ(shot.Rgb(33, 10), 0);
+}
+
+TEST_F(Pictures, DrawImage2TurnsCounterClockwiseAndScalesAboutTheHandle) {
+  // One 8x4 frame in four quadrants: red top-left, green top-right, blue bottom-left,
+  // white bottom-right; the handle at its centre.
+  std::vector<Rgba> px;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) px.push_back(y < 2 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+  }
+  std::shared_ptr<Image> image = Load("quads.png", 8, 4, px, 1, Image::CenterHandle);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->flags & Image::WholeSurface);
+  Begin();
+  // Scaled 3 x 2 to 24 x 8, then turned 90 degrees: 8 wide and 24 tall about (48, 32).
+  DrawImage2(image, 48, 32, 90, 3, 2, 0);
+  Shot shot = End();
+  shot.SavePng(ShotPath("rotated_frame.png"));
+  // The right-hand side is now on top, the top now on the left.
+  EXPECT_EQ(shot.Rgb(45, 25), 0x00ff00);  // was top-right
+  EXPECT_EQ(shot.Rgb(45, 39), 0xff0000);  // was top-left
+  EXPECT_EQ(shot.Rgb(50, 25), 0xffffff);  // was bottom-right
+  EXPECT_EQ(shot.Rgb(50, 39), 0x0000ff);  // was bottom-left
+  // Extent: x 44..51, y 20..43.
+  EXPECT_EQ(shot.Rgb(44, 20), 0x00ff00);
+  EXPECT_EQ(shot.Rgb(51, 43), 0x0000ff);
+  EXPECT_EQ(shot.Rgb(43, 30), 0);
+  EXPECT_EQ(shot.Rgb(52, 30), 0);
+  EXPECT_EQ(shot.Rgb(47, 19), 0);
+  EXPECT_EQ(shot.Rgb(47, 44), 0);
+}
+
+TEST_F(Pictures, ScaledTexelsStayHardEdgedAndHalfAlphaTexelsArePremultiplied) {
+  std::shared_ptr<Image> image = Load("pair.png", 3, 1, {{0, 0, 0, 255}, kWhite, {255, 0, 0, 128}}, 1, 0);
+  ASSERT_NE(image, nullptr);
+  Begin();
+  device.Cls(0, 0, 255);
+  DrawImage2(image, 0, 0, 0, 16, 16, 0);  // 48 x 16
+  Shot shot = End();
+  for (int x = 0; x < 32; ++x) {
+    EXPECT_EQ(shot.Rgb(x, 8), x < 16 ? 0x000000 : 0xffffff) << x;
+  }
+  // Red at alpha 128 over blue: (128, 0, 255 x 127 / 255).
+  EXPECT_NEAR(shot.R(40, 8), 128, 1);
+  EXPECT_EQ(shot.G(40, 8), 0);
+  EXPECT_NEAR(shot.B(40, 8), 127, 1);
+}
+
+TEST_F(Pictures, TexturesAreRebuiltFromMemoryInANewGlContext) {
+  std::shared_ptr<Image> image = Load("frames.png", 8, 2, TwoFrames(), 2, 0);
+  ASSERT_NE(image, nullptr);
+  Begin();
+  DrawImage2(image, 10, 10, 0, 2, 2, 1);
+  Shot before = End();
+  ASSERT_EQ(before.Rgb(10, 10), 0x0000ff);
+
+  // The file goes away: the rebuild must come from the pixels kept in memory.
+  std::remove(dir.File("frames.png").c_str());
+  const int oldSeq = glfwGraphicsSeq;
+  window.Reopen(kW, kH);
+  game.window = window.Window();
+  ASSERT_EQ(glfwGraphicsSeq, oldSeq + 1);
+  // Another texture first, so a stale texture name would show the wrong pixels.
+  std::shared_ptr<Image> other = CreateImage(8, 2, 2, 0);
+  ASSERT_NE(other, nullptr);
+  Begin();
+  DrawImage2(image, 10, 10, 0, 2, 2, 1);
+  Shot after = End();
+  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(Pictures, PixelsWrittenIntoACreatedImageReachItsTexture) {
+  std::shared_ptr<Image> image = CreateImage(4, 4, 2, 0);  // an 8 x 4 surface, two frames
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  std::vector<int> all(8 * 4, static_cast<int>(0xFF000000u));
+  device.WritePixels2(*image->surface, all, 0, 0, 8, 4, 0, 8);  // whole rows at once
+  // A 2 x 2 green block at (5, 1): narrower than the surface, uploaded row by row.
+  const std::vector<int> block = {0, static_cast<int>(0xFF00FF00u), static_cast<int>(0xFF00FF00u),
+                                  0, static_cast<int>(0xFF00FF00u), static_cast<int>(0xFF00FF00u)};
+  device.WritePixels2(*image->surface, block, 5, 1, 2, 2, 1, 3);
+  Begin();
+  device.Cls(255, 0, 0);
+  DrawImage2(image, 0, 0, 0, 4, 4, 1);  // frame 1: surface x 4..7, 16 x 16 on screen
+  Shot shot = End();
+  EXPECT_EQ(shot.Rgb(2, 2), 0x000000);
+  EXPECT_EQ(shot.Rgb(6, 6), 0x00ff00);
+  EXPECT_EQ(shot.Rgb(11, 11), 0x00ff00);
+  EXPECT_EQ(shot.Rgb(13, 6), 0x000000);
+  EXPECT_EQ(shot.Rgb(6, 13), 0x000000);
+  EXPECT_EQ(shot.Rgb(16, 2), 0xff0000);
+}
+
+TEST_F(Pictures, AMissingPictureGivesNoImage) {
+  EXPECT_EQ(LoadImage("nothing-here.png", 1, 0), nullptr);
+  EXPECT_EQ(LoadImage2("nothing-here.png", 8, 8, 1, 0), nullptr);
+}
+
+TEST_F(Pictures, LoadImage2CutsAGridInReadingOrder) {
+  std::vector<Rgba> px;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) px.push_back(y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite));
+  }
+  std::shared_ptr<Image> image = LoadImage2("grid.png", 2, 2, 4, Image::CenterHandle);
+  EXPECT_EQ(image, nullptr);
+  ASSERT_TRUE(WritePng(dir.File("grid.png"), 4, 4, px));
+  image = LoadImage2("grid.png", 2, 2, 4, Image::CenterHandle);
+  ASSERT_NE(image, nullptr);
+  Begin();
+  for (int f = 0; f < 4; ++f) DrawImage(image, static_cast<float>(10 + 10 * f), 10, f);
+  Shot shot = End();
+  EXPECT_EQ(shot.Rgb(10, 10), 0xff0000);
+  EXPECT_EQ(shot.Rgb(20, 10), 0x00ff00);
+  EXPECT_EQ(shot.Rgb(30, 10), 0x0000ff);
+  EXPECT_EQ(shot.Rgb(40, 10), 0xffffff);
+  EXPECT_EQ(shot.Rgb(9, 9), 0xff0000);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Surfaces without a window: premultiplication of every pixel depth, pixel updates,
+// binding before any GL context, and the platform's picture loading from real files,
+// including damaged ones.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/app/platform/glfw_game.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/image_decode.h"
+#include "framework/graphics/surface.h"
+#include "tests/graphics/gl_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+unsigned char* Copy(const std::vector<std::uint8_t>& bytes) {
+  auto* p = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  std::memcpy(p, bytes.data(), bytes.size());
+  return p;
+}
+
+std::vector<std::uint8_t> Bytes(const gxtkSurface& s) {
+  const auto n = static_cast<std::size_t>(s.Width() * s.Height() * s.Depth());
+  return {s.Data(), s.Data() + n};
+}
+
+TEST(Surface, SetDataPremultipliesColourByAlphaForTheDepthsThatHaveAlpha) {
+  struct Case {
+    int depth;
+    std::vector<std::uint8_t> in, out;
+  };
+  const Case cases[] = {
+      {4,
+       {200, 100, 50, 128, 255, 255, 255, 0, 10, 20, 30, 255},
+       {100, 50, 25, 128, 0, 0, 0, 0, 10, 20, 30, 255}},
+      {2, {200, 128, 77, 255, 99, 0}, {100, 128, 77, 255, 0, 0}},
+      {3, {200, 100, 50, 1, 2, 3}, {200, 100, 50, 1, 2, 3}},
+      {1, {200, 17}, {200, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    gxtkSurface s;
+    const int w = static_cast<int>(c.in.size()) / c.depth;
+    s.SetData(Copy(c.in), w, 1, c.depth);
+    EXPECT_EQ(Bytes(s), c.out);
+  }
+}
+
+TEST(Surface, SetSubDataPremultipliesIntoTheRectangleOfRgbaSurfacesOnly) {
+  gxtkSurface rgba;
+  rgba.SetEmpty(4, 3);
+  EXPECT_EQ(rgba.Data(), nullptr);
+  // A 2x2 block with a source pitch of 3, written at (1, 1).
+  const int src[] = {static_cast<int>(0x80C86432u), static_cast<int>(0xFF0A141Eu), 0x7,
+                     static_cast<int>(0x00FFFFFFu), static_cast<int>(0xFF010203u), 0x7};
+  rgba.SetSubData(1, 1, 2, 2, src, 3);
+  ASSERT_NE(rgba.Data(), nullptr);
+  const std::vector<std::uint8_t> bytes = Bytes(rgba);
+  auto px = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>((y * 4 + x) * 4);
+    return std::vector<int>{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+  };
+  EXPECT_EQ(px(1, 1), (std::vector<int>{100, 50, 25, 128}));
+  EXPECT_EQ(px(2, 1), (std::vector<int>{10, 20, 30, 255}));
+  EXPECT_EQ(px(1, 2), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(px(2, 2), (std::vector<int>{1, 2, 3, 255}));
+  EXPECT_EQ(px(0, 0), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(px(3, 2), (std::vector<int>{0, 0, 0, 0}));
+
+  // A rectangle reaching outside is ignored rather than written past the pixels.
+  rgba.SetSubData(3, 2, 2, 2, src, 3);
+  EXPECT_EQ(px(3, 2), (std::vector<int>{0, 0, 0, 0}));
+
+  gxtkSurface rgb;
+  rgb.SetData(Copy({1, 2, 3, 4, 5, 6}), 2, 1, 3);
+  rgb.SetSubData(0, 0, 1, 1, src, 1);
+  EXPECT_EQ(Bytes(rgb), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(Surface, BindBeforeAnyWindowMakesNoTexture) {
+  ASSERT_EQ(glfwGraphicsSeq, 0);
+  gxtkSurface s;
+  s.SetData(Copy({1, 2, 3, 255}), 1, 1, 4);
+  s.Bind();
+  EXPECT_EQ(s.TextureSeq(), -1);
+  EXPECT_EQ(s.Texture(), 0u);
+}
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  TempDir dir;
+  BBGlfwGame game;  // the platform's own LoadImageData
+};
+
+TEST_F(PictureFiles, PngsDecodeWithTheFilesOwnChannelCount) {
+  const std::string rgbaPath = dir.File("rgba.png");
+  ASSERT_TRUE(WritePng(
+      rgbaPath, 3, 2,
+      {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+  int w = 0, h = 0, depth = 0;
+  unsigned char* pixels = game.LoadImageData(String(rgbaPath), &w, &h, &depth);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(depth, 4);
+  // Decoded bytes come straight from the file; premultiplying is the surface's job.
+  EXPECT_EQ(std::vector<int>(pixels + 4, pixels + 8), (std::vector<int>{0, 255, 0, 128}));
+  EXPECT_EQ(std::vector<int>(pixels + 20, pixels + 24), (std::vector<int>{9, 10, 11, 12}));
+  std::free(pixels);
+
+  const std::string greyPath = dir.File("grey.png");
+  ASSERT_TRUE(WritePngBytes(greyPath, 2, 1, 1, {7, 200}));
+  pixels = game.LoadImageData(String(greyPath), &w, &h, &depth);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(depth, 1);
+  EXPECT_EQ(std::vector<int>(pixels, pixels + 2), (std::vector<int>{7, 200}));
+  std::free(pixels);
+}
+
+TEST_F(PictureFiles, LoadSurfaceGivesPremultipliedPixelsAndNullForBadFiles) {
+  ASSERT_TRUE(WritePng(dir.File("a.png"), 2, 1, {{200, 100, 50, 128}, {10, 20, 30, 255}}));
+  gxtkGraphics device;
+  std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("a.png")));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Width(), 2);
+  EXPECT_EQ(s->Height(), 1);
+  EXPECT_EQ(Bytes(*s), (std::vector<std::uint8_t>{100, 50, 25, 128, 10, 20, 30, 255}));
+
+  // Damaged and missing pictures: no surface, no crash.
+  const std::string png = ReadFile(dir.File("a.png"));
+  WriteFile(dir.File("empty.png"), "");
+  WriteFile(dir.File("cut.png"), png.substr(0, png.size() / 2));
+  WriteFile(dir.File("text.png"), "this is not a picture at all, only some words");
+  // A valid header claiming 100000 x 100000 pixels must not be allocated.
+  std::string huge = png;
+  const unsigned char big[8] = {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0};
+  huge.replace(16, 8, reinterpret_cast<const char*>(big), 8);
+  WriteFile(dir.File("huge.png"), huge);
+  for (const char* name : {"empty.png", "cut.png", "text.png", "huge.png", "missing.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(device.LoadSurface(String(dir.File(name))), nullptr);
+  }
+}
+
+}  // namespace
