@@ -290,7 +290,7 @@ TEST_F(Delegate, WithoutTheBuiltInFontTheGameStartsWithNoFontAndNoMessage) {
   game.StartGame();
   game.RenderGame();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out, "opening openal device\n") << "only the audio device's start-up line, nothing about the font";
   EXPECT_EQ(GetFont(), nullptr);
   EXPECT_EQ(GetGraphicsContext()->fontFirstChar, 32);
   EXPECT_EQ(app->renders, 1);
