@@ -110,9 +110,10 @@ void PutGlyph(cairo_surface_t* surface, int ox, int oy, int c, int level, int fi
     for (int x = firstColumn * level; x < (firstColumn + columns) * level; ++x) {
       uint32_t pixel = 0;
       if (ink.At(x, y)) {
-        // White with a faint shade towards the foot, so tints keep a little depth.
-        const int shade = 255 - (y / level - kGlyphTop) * 4;
-        const uint32_t v = uint32_t(std::clamp(shade, 200, 255));
+        // White with a faint shade towards the baseline, so tints keep a little depth;
+        // descenders keep the baseline's shade.
+        const int row = std::clamp(y / level - kGlyphTop, 0, 6);
+        const uint32_t v = uint32_t(255 - 4 * row);
         pixel = 0xFF000000u | (v << 16) | (v << 8) | v;
       } else if (ink.At(x - shadowOffset, y - shadowOffset)) {
         pixel = 0xD8000000u;  // black at 85 %: premultiplied, so the colour bytes stay 0

@@ -80,10 +80,10 @@ Song FrobbleSong() {
   Song s;
   s.bpm = 135;
   s.channels = {
-      {Instrument::kSquareLead, 0.42, 0.0, 0.0},
-      {Instrument::kPluck, 0.22, -0.35, 0.0},
-      {Instrument::kTriangleBass, 0.55, 0.1, 0.0},
-      {Instrument::kDrums, 0.6, 0.15, 0.0},
+      {Instrument::kSquareLead, 0.42, 0.0, 0.0},    // lead
+      {Instrument::kPluck, 0.16, -0.35, 0.0},       // arpeggio
+      {Instrument::kTriangleBass, 0.55, 0.1, 0.0},  // bass
+      {Instrument::kDrums, 0.6, 0.15, 0.0},         // drums
   };
   s.patterns = {
       // Lead, verse (C Am F G C Am F G).
@@ -135,9 +135,11 @@ Song FrobblerSong() {
   Song s;
   s.bpm = 120;
   s.channels = {
-      {Instrument::kBellLead, 0.42, 0.1, 0.45}, {Instrument::kPluck, 0.2, -0.4, 0.5},
-      {Instrument::kPad, 0.24, 0.3, 0.0},       {Instrument::kPulseBass, 0.6, 0.0, 0.0},
-      {Instrument::kDrums, 0.55, -0.1, 0.0},
+      {Instrument::kBellLead, 0.42, 0.1, 0.45},  // lead
+      {Instrument::kPluck, 0.2, -0.4, 0.5},      // arpeggio
+      {Instrument::kPad, 0.36, 0.3, 0.0},        // pad
+      {Instrument::kPulseBass, 0.6, 0.0, 0.0},   // bass
+      {Instrument::kDrums, 0.55, -0.1, 0.0},     // drums
   };
   s.patterns = {
       // Lead over Am F C G Am F G E.
