@@ -1,4 +1,4 @@
-// Contact sheets: one PNG per level with every bank (dark and mid-grey panels), the fonts
+// Contact sheets: per level, every bank (dark and mid-grey panels) on one page, and the font
 // with sample lines in white and tints, and mock-ups of the menu and of a game in play.
 #include "tools/assetgen/contact_sheet.h"
 
@@ -162,76 +162,103 @@ void MockBoard(cairo_t* cr, const ScreenSim& sim) {
   sim.Text(cr, 560, 40, "12345", 1, 1, s);
 }
 
-bool WriteSheet(const std::filesystem::path& data, const std::filesystem::path& out, int level) {
+// Every bank at one level: each bank is a block of two panels (dark, mid-grey) under a
+// label; blocks are packed on shelves so the page stays within common image-tool limits.
+bool WriteBankSheet(const std::filesystem::path& data, const std::filesystem::path& out, int level) {
   ScreenSim sim(data, level, 1.0);
   ScreenSim labels(data, 1, 1.0);
   if (!sim.Ok() || !labels.Ok()) return false;
-  // Size the page: banks stacked, each as two panels side by side.
-  int width = 640 * level * 2 + 3 * kMargin, height = kMargin;
+  struct Placed {
+    int bank;
+    int x, y;
+  };
+  std::vector<Placed> placed;
+  int pageW = 0;
+  for (int i = 0; i < kBankFileCount; ++i)
+    pageW = std::max(pageW, 2 * PanelFor(*sim.Bank(kBankFiles[i].bank)).w);
+  pageW = std::max(pageW + 3 * kMargin, 1200);
+  int x = kMargin, y = kMargin, shelfH = 0;
   for (int i = 0; i < kBankFileCount; ++i) {
     const Panel p = PanelFor(*sim.Bank(kBankFiles[i].bank));
-    width = std::max(width, 2 * p.w + 3 * kMargin);
-    height += 40 + p.h + kMargin;
+    const int w = 2 * p.w + kMargin, h = 40 + p.h;
+    const int labelW = 7 * 2 * 48;  // room for the label line
+    if (x > kMargin && x + std::max(w, labelW) > pageW - kMargin) {
+      x = kMargin;
+      y += shelfH + kMargin;
+      shelfH = 0;
+    }
+    placed.push_back({i, x, y});
+    x += std::max(w, labelW) + 2 * kMargin;
+    shelfH = std::max(shelfH, h);
   }
-  const int sampleLine = 12 * level;
-  const int samplesH = 3 * (std::size(kSamples) * sampleLine + 2 * kMargin) + 40;
-  height += 40 + samplesH + 40 + 480 * level + kMargin;
+  const int pageH = y + shelfH + kMargin;
 
-  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
   cairo_t* cr = cairo_create(page);
   SetRgb(cr, 0x0C0E14);
   cairo_paint(cr);
-  double y = kMargin;
-  for (int i = 0; i < kBankFileCount; ++i) {
-    const BankFile& f = kBankFiles[i];
+  for (const Placed& at : placed) {
+    const BankFile& f = kBankFiles[at.bank];
     const LoadedBank& b = *sim.Bank(f.bank);
     const Panel p = PanelFor(b);
-    Label(cr, labels, kMargin, y + 14,
-          "bank " + std::to_string(f.bank) + "  " + f.base + "  " + std::to_string(b.frameW) + "x" +
-              std::to_string(b.frameH) + " x" + std::to_string(f.frames) + "  level " +
-              std::to_string(level));
-    y += 40;
+    Label(cr, labels, at.x, at.y + 14,
+          "bank " + std::to_string(f.bank) + " " + f.base + " " + std::to_string(b.frameW) + "x" +
+              std::to_string(b.frameH) + " x" + std::to_string(f.frames));
     for (int side = 0; side < 2; ++side) {
-      const double px = kMargin + side * (p.w + kMargin);
-      cairo_rectangle(cr, px, y, p.w, p.h);
+      const double px = at.x + side * (p.w + kMargin), py = at.y + 40;
+      cairo_rectangle(cr, px, py, p.w, p.h);
       SetRgb(cr, side == 0 ? kDark : kGrey);
       cairo_fill(cr);
       for (int k = 0; k < f.frames; ++k) {
         PutFrame(cr, b, k, px + kGap + (k % p.cols) * (b.frameW + kGap),
-                 y + kGap + (k / p.cols) * (b.frameH + kGap));
+                 py + kGap + (k / p.cols) * (b.frameH + kGap));
       }
     }
-    y += p.h + kMargin;
   }
+  cairo_destroy(cr);
+  WritePng(page, out / ("contact-sheet-" + std::to_string(level) + ".png"));
+  cairo_surface_destroy(page);
+  return true;
+}
 
-  // Sample text at this level's native size (one virtual unit = `level` pixels), white on
-  // dark, tinted on grey, white on the menu blue.
-  Label(cr, labels, kMargin, y + 14, "game font samples, level " + std::to_string(level));
+// Sample text at the level's native size (one virtual unit = `level` pixels) in white on
+// dark, tinted on grey and on the menu blue; then the two mock-ups at that window size.
+bool WriteSampleSheet(const std::filesystem::path& data, const std::filesystem::path& out, int level) {
+  ScreenSim sim(data, level, level);
+  ScreenSim labels(data, 1, 1.0);
+  if (!sim.Ok() || !labels.Ok()) return false;
+  const int sampleLine = 12 * level;
+  const int boxH = int(std::size(kSamples)) * sampleLine + 2 * kMargin;
+  const int pageW = 2 * 640 * level + 3 * kMargin;
+  const int pageH = 40 + 3 * boxH + kMargin + 40 + 480 * level + kMargin;
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
+  cairo_t* cr = cairo_create(page);
+  SetRgb(cr, 0x0C0E14);
+  cairo_paint(cr);
+  double y = 0;
+  Label(cr, labels, kMargin, y + 14, "game font, level " + std::to_string(level));
   y += 40;
-  ScreenSim text(data, level, level);
   const struct {
     uint32_t bg;
     double r, g, b;
   } styles[] = {{kDark, 255, 255, 255}, {kGrey, 255, 200, 100}, {0x1450A0, 200, 255, 100}};
   for (const auto& st : styles) {
-    const double h = std::size(kSamples) * sampleLine + 2 * kMargin;
-    cairo_rectangle(cr, kMargin, y, width - 2 * kMargin, h);
+    cairo_rectangle(cr, kMargin, y, pageW - 2 * kMargin, boxH);
     SetRgb(cr, st.bg);
     cairo_fill(cr);
     DrawState s;
     s.r = st.r, s.g = st.g, s.b = st.b;
     for (size_t k = 0; k < std::size(kSamples); ++k) {
       cairo_save(cr);
-      cairo_translate(cr, 2 * kMargin, y + kMargin + k * sampleLine);
-      text.Text(cr, 0, 5, kSamples[k], 0, 1, s);
+      cairo_translate(cr, 2 * kMargin, y + kMargin + double(k) * sampleLine);
+      sim.Text(cr, 0, 5, kSamples[k], 0, 1, s);
       cairo_restore(cr);
     }
-    y += h;
+    y += boxH;
   }
   y += kMargin;
   Label(cr, labels, kMargin, y + 14,
-        "mock-ups at 640x480 virtual, window " + std::to_string(640 * level) + "x" +
-            std::to_string(480 * level));
+        "mock-ups, window " + std::to_string(640 * level) + "x" + std::to_string(480 * level));
   y += 40;
   for (int k = 0; k < 2; ++k) {
     cairo_save(cr);
@@ -239,14 +266,14 @@ bool WriteSheet(const std::filesystem::path& data, const std::filesystem::path& 
     cairo_rectangle(cr, 0, 0, 640 * level, 480 * level);
     cairo_clip(cr);
     if (k == 0) {
-      MockMenu(cr, text);
+      MockMenu(cr, sim);
     } else {
-      MockBoard(cr, text);
+      MockBoard(cr, sim);
     }
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  WritePng(page, out / ("contact-sheet-" + std::to_string(level) + ".png"));
+  WritePng(page, out / ("samples-" + std::to_string(level) + ".png"));
   cairo_surface_destroy(page);
   return true;
 }
@@ -255,7 +282,7 @@ bool WriteSheet(const std::filesystem::path& data, const std::filesystem::path& 
 
 bool WriteContactSheets(const std::filesystem::path& data, const std::filesystem::path& out) {
   for (const Level& level : kLevels) {
-    if (!WriteSheet(data, out, level.scale)) return false;
+    if (!WriteBankSheet(data, out, level.scale) || !WriteSampleSheet(data, out, level.scale)) return false;
   }
   // The built-in font strip, enlarged four times for a close look.
   cairo_surface_t* strip = cairo_image_surface_create_from_png((data / "kesh_font.png").c_str());

@@ -7,7 +7,8 @@
 
 namespace assetgen {
 
-// Reads the pictures from `data` and writes contact-sheet-1.png, -2.png and -4.png to `out`.
+// Reads the pictures from `data` and writes, for each level L, contact-sheet-L.png (every
+// bank) and samples-L.png (text and mock-ups), plus kesh-font-4x.png, to `out`.
 // Returns false (after a message) when a picture is missing.
 bool WriteContactSheets(const std::filesystem::path& data, const std::filesystem::path& out);
 

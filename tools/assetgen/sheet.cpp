@@ -24,7 +24,10 @@ cairo_surface_t* DrawSheet(int frameW, int frameH, int frames, int level, const 
     const int ox = (i % cols) * frameW * level;
     const int oy = (i / cols) * frameH * level;
     cairo_save(cr);
-    cairo_rectangle(cr, ox, oy, frameW * level, frameH * level);
+    // Keep the outermost pixel ring of a frame clear: the game samples with nearest
+    // filtering, and a scaled or turned frame must not pick up its neighbour's edge.
+    const int inset = frames > 1 ? 1 : 0;
+    cairo_rectangle(cr, ox + inset, oy + inset, frameW * level - 2 * inset, frameH * level - 2 * inset);
     cairo_clip(cr);
     cairo_translate(cr, ox, oy);
     cairo_scale(cr, level, level);

@@ -19,7 +19,8 @@ struct Level {
 inline constexpr Level kLevels[] = {{1, ""}, {2, "-hd"}, {4, "-hd2"}};
 
 // One frame being drawn. `cr` has its origin at the frame's top-left corner, one unit per
-// level-1 pixel, and is clipped to the frame so nothing bleeds into a neighbour.
+// level-1 pixel, and is clipped to the frame less its outer pixel ring (on sheets of more
+// than one frame) so nothing bleeds into a neighbour.
 struct Frame {
   cairo_t* cr;
   int level;
