@@ -1,0 +1,21 @@
+// Sound output: the effect and tune writers, and the file formats they produce
+// (16-bit mono PCM WAV, Ogg Vorbis).
+#pragma once
+
+#include <filesystem>
+
+#include "tools/assetgen/synth.h"
+
+namespace assetgen {
+
+namespace fs = std::filesystem;
+
+void WriteSoundEffects(const fs::path& sfxDir);  // sfx/NNN.wav
+void WriteTunes(const fs::path& sfxDir);         // sfx/Frobble.ogg, sfx/Frobbler.ogg
+
+// Samples in -1..1, written as 16-bit mono 44.1 kHz PCM.
+void WriteWav(const fs::path& file, const Buffer& samples);
+// Stereo samples in -1..1, encoded as Ogg Vorbis at the given VBR quality (-0.1..1).
+void WriteOgg(const fs::path& file, const Buffer& left, const Buffer& right, float quality);
+
+}  // namespace assetgen
