@@ -1,5 +1,213 @@
-// Image and font banks and the loading screen.
+// Image and font banks and the loading screen. Every picture is addressed by a bank
+// number; pictures come in three resolution levels chosen from the window size, and the
+// loader spreads the work over 18 frames behind a screen of spinning dots, the maker's
+// logo and "Loading...". It runs at start-up and again whenever the window size changes.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/app_module.h"
+#include "framework/graphics/graphics_module.h"
+#include "framework/graphics/image.h"
 #include "game/my_app.h"
 
-void MyApp::Reload() {}
-void MyApp::Loader() { loadStep = 0; }
+namespace {
+
+// A picture bank: base name in the data folder and frame size at level 1.
+struct BankFile {
+  int bank;
+  const char* name;
+  int width, height, frames;
+};
+
+constexpr BankFile kGfx{1, "gfx", 36, 36, 49};
+constexpr BankFile kBadgePictures{80, "BadgesA", 64, 64, 64};
+constexpr BankFile kCircle{85, "common/circle", 256, 256, 4};
+constexpr BankFile kLight{86, "common/light", 32, 32, 4};
+constexpr BankFile kFlowers{87, "flowers", 16, 16, 16};
+constexpr BankFile kMakerLogo{93, "common/VexoLogo", 256, 256, 1};
+constexpr BankFile kDpad{94, "common/dpad", 32, 32, 16};
+constexpr BankFile kButtons{95, "common/Buttons", 64, 64, 16};
+constexpr BankFile kParts{96, "parts", 8, 8, 256};
+constexpr BankFile kIcons{97, "common/icons", 32, 32, 16};
+constexpr BankFile kTitle{98, "logo", 256, 128, 1};
+constexpr BankFile kMenu{99, "menu", 256, 256, 4};
+
+constexpr int kFontBank = 90;
+constexpr const char* kFontName = "fonts/shadow_editundo";
+constexpr int kFontAdvance = 7;
+constexpr int kFontLineHeight = 10;
+constexpr int kFontFrames = 128;
+constexpr int kFontCell = 16;
+
+constexpr int kReserveBank = 81;
+constexpr int kReserveSize = 2048;
+constexpr int kLastStep = 18;
+
+// Effects loaded in steps 10 to 16, one per step.
+constexpr int kLateEffects[] = {2, 3, 4, 5, 10, 11, 6};
+
+}  // namespace
+
+namespace {
+
+void SetInfo(MyApp& app, int bank, int a, int b, int c) {
+  auto i = static_cast<std::size_t>(bank) * 3;
+  app.imageInfo[i] = a;
+  app.imageInfo[i + 1] = b;
+  app.imageInfo[i + 2] = c;
+}
+
+// The picture's file for the current level: N.png, N-hd.png or N-hd2.png.
+String LevelFile(const String& name, int detail) {
+  if (detail == 4) return name + "-hd2.png";
+  if (detail == 2) return name + "-hd.png";
+  return name + ".png";
+}
+
+// The resolution level from the recorded window size.
+void ChooseDetail(MyApp& app) {
+  const int w = DeviceWidth(), h = DeviceHeight();
+  if (w > 1230 || h > 1230) {
+    app.imageDetail = 4;
+    app.imageScale = 0.25f;
+  } else if (w > 630 || h > 630) {
+    app.imageDetail = 2;
+    app.imageScale = 0.5f;
+  } else {
+    app.imageDetail = 1;
+    app.imageScale = 1;
+  }
+}
+
+void LoadBank(MyApp& app, const BankFile& f) {
+  app.LoadImg(f.bank, f.name, f.width, f.height, f.frames, Image::CenterHandle);
+}
+
+}  // namespace
+
+void MyApp::LoadImg(int bank, const String& name, int width, int height, int frames, int flags) {
+  auto b = static_cast<std::size_t>(bank);
+  imageBank[b] = nullptr;  // the old picture goes before the new one is decoded
+  imageBank[b] = LoadImage2(LevelFile(name, imageDetail), width * imageDetail, height * imageDetail, frames, flags);
+  SetInfo(*this, bank, width * imageDetail, height * imageDetail, frames);
+}
+
+void MyApp::LoadFont(int bank, const String& name, int advance, int lineHeight) {
+  auto b = static_cast<std::size_t>(bank);
+  imageBank[b] = nullptr;
+  imageBank[b] = LoadImage2(LevelFile(name, imageDetail), kFontCell * imageDetail, kFontCell * imageDetail,
+                            kFontFrames, Image::CenterHandle);
+  SetInfo(*this, bank, advance, lineHeight, kFontFrames);  // virtual units, whatever the level
+  fontBank = bank;
+}
+
+void MyApp::ReserveImg(int bank, int width, int height) {
+  imageBank[static_cast<std::size_t>(bank)] = CreateImage(width, height, 1, Image::CenterHandle);
+  SetInfo(*this, bank, width, height, 1);
+}
+
+void MyApp::Reload() {
+  backgroundRed = backgroundGreen = backgroundBlue = 0;
+  backgroundAlpha = 1;
+  ChooseDetail(*this);
+  LoadBank(*this, kMakerLogo);
+  LoadFont(kFontBank, kFontName, kFontAdvance, kFontLineHeight);
+  loadStep = 1;
+}
+
+void MyApp::Loader() {
+  ChooseDetail(*this);
+  switch (loadStep) {
+    case 1:
+      LoadBank(*this, kIcons);
+      ReserveImg(kReserveBank, kReserveSize, kReserveSize);
+      LoadSFX(96);
+      break;
+    case 2:
+      LoadBank(*this, kButtons);
+      LoadSFX(1);
+      break;
+    case 3:
+      LoadBank(*this, kDpad);
+      LoadSFX(98);
+      break;
+    case 4:
+      LoadBank(*this, kMakerLogo);
+      if (jinglePlayed == 0) {
+        PlaySFX(96, 1);
+        jinglePlayed = 1;
+      }
+      break;
+    case 5:
+      LoadFont(kFontBank, kFontName, kFontAdvance, kFontLineHeight);
+      LoadSFX(99);
+      break;
+    case 6:
+      LoadBank(*this, kMenu);
+      LoadBank(*this, kTitle);
+      LoadSFX(95);
+      break;
+    case 7:
+      LoadBank(*this, kBadgePictures);
+      LoadBank(*this, kParts);
+      break;
+    case 8:
+      LoadBank(*this, kCircle);
+      LoadBank(*this, kLight);
+      break;
+    case 9:
+      LoadBank(*this, kGfx);
+      break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+      LoadSFX(kLateEffects[loadStep - 10]);
+      break;
+    case 17:
+      LoadBank(*this, kFlowers);
+      break;
+    default:
+      break;
+  }
+  if (loadStep >= kLastStep) {
+    loadStep = 0;
+  } else if (loadStep > 0) {
+    ++loadStep;
+  }
+  WaitStart(1);
+}
+
+void MyApp::WaitStart(int /*mode*/) {
+  DoBG(0, 0, 0, -123);
+  const auto m = static_cast<float>(static_cast<int>(std::min(jscrw, jscrh)));
+  const float cx = jscrw * 0.5f, cy = jscrh * 0.5f;
+  loadSpinAngle += 3;
+
+  // A ring of eleven dots fading in behind its head.
+  auto ring = [&](float offset, float radius, float dot) {
+    for (int k = 0; k <= 10; ++k) {
+      const float a = (static_cast<float>(loadSpinAngle) + offset + 4.0f * static_cast<float>(k)) * kD2R;
+      Alpha(static_cast<float>(k) / 10.0f);
+      Oval(cx + std::sin(a) * m * radius, cy - std::cos(a) * m * radius, dot, dot);
+    }
+  };
+
+  SetCol(0, 125, 255);
+  ring(0, 0.45f, 16);
+
+  SetSize(2);
+  SetCol(255, 255, 255, 1);
+  DrawImg(kMakerLogo.bank, cx, jscrh * 0.48f, 0);
+  SetSize(1);
+
+  SetCol(255, 125, 0);
+  ring(120, 0.4f, 12);
+  ring(240, 0.35f, 8);
+
+  SetCol(255, 255, 255, 1);
+  Text(cx, jscrh - 32, "Loading...", 1, 1, 0);
+}
