@@ -113,6 +113,27 @@ void GameProcess::MouseDown() { std::system("xdotool mousedown 1"); }
 
 void GameProcess::MouseUp() { std::system("xdotool mouseup 1"); }
 
+void GameProcess::Click(int x, int y, double hold) {
+  MouseMove(x, y);
+  MouseDown();
+  std::this_thread::sleep_for(std::chrono::duration<double>(hold));
+  MouseUp();
+}
+
+void GameProcess::Drag(int x1, int y1, int x2, int y2, double seconds) {
+  MouseMove(x1, y1);
+  MouseDown();
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds / steps));
+    MouseMove(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  MouseUp();
+}
+
+bool GameProcess::Screenshot(const std::string& pngPath) { return ::Screenshot(window_, pngPath); }
+
 void GameProcess::RequestClose() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;

@@ -27,6 +27,13 @@ class GameProcess {
   void MouseMove(int x, int y);
   void MouseDown();
   void MouseUp();
+  // Presses the left button at (x, y), holds it long enough for an update to see it,
+  // and releases it.
+  void Click(int x, int y, double hold = 0.12);
+  // Presses at (x1, y1), moves to (x2, y2) in steps and releases there.
+  void Drag(int x1, int y1, int x2, int y2, double seconds = 0.3);
+  // Saves a screenshot of the window; false when it could not be taken.
+  bool Screenshot(const std::string& pngPath);
   // Sends the window manager's close request (what a title-bar close button does).
   void RequestClose();
 

@@ -1,0 +1,206 @@
+// The real game played as a player would, keyboard only and mouse only: menu, a
+// difficulty, play, pause, options, resume, game over, the score saved and shown in the
+// menu, credits, quit. Screenshots of every screen are kept in the build folder
+// (tests/e2e/shots/) for people to look at; the checks compare screens by colour and
+// brightness and read the state file the game wrote.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "framework/app/text_codec.h"
+#include "game/save/save_data.h"
+#include "tests/support/game_process.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+ino_t StateInode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class PlayE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    shots = std::string(FROBBLE_BINARY_DIR) + "/tests/e2e/shots";
+    std::filesystem::create_directories(shots);
+  }
+
+  Shot Take(GameProcess& game, const std::string& name) {
+    Shot shot;
+    std::string path = shots + "/" + name + ".png";
+    EXPECT_TRUE(game.Screenshot(path)) << name;
+    EXPECT_TRUE(shot.Load(path)) << name;
+    return shot;
+  }
+
+  // Reads the state file back as the game would: every section must be valid.
+  void ExpectValidState() {
+    std::string bytes = ReadFile(dir.File(".zorvexstate"));
+    ASSERT_FALSE(bytes.empty());
+    SaveSettings settings{};
+    settings[5] = 1;
+    SaveBadges badges{};
+    SaveScores scores{};
+    std::vector<String> lines = ParseSaveString(DecodeText(bytes), settings, badges, scores, kMaxGames);
+    ASSERT_EQ(lines.size(), 3u) << bytes;
+    EXPECT_EQ(lines[0], String("Settings Loaded"));
+    EXPECT_EQ(lines[1], String("Badges Loaded"));
+    EXPECT_EQ(lines[2], String("Highscores Loaded"));
+  }
+
+  // Plays on with `drop` until the game has ended and the menu has saved the score.
+  void PlayUntilGameOver(GameProcess& game, const std::function<void()>& drop, const std::string& prefix) {
+    const std::string state = dir.File(".zorvexstate");
+    const ino_t before = StateInode(state);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int shot = 0;
+    while (StateInode(state) == before && std::chrono::steady_clock::now() < deadline && game.Running()) {
+      drop();
+      game.Screenshot(shots + "/" + prefix + "_late" + std::to_string(shot++ % 3) + ".png");
+    }
+    ASSERT_NE(StateInode(state), before) << "no game over within two minutes";
+  }
+
+  TempDir dir;
+  std::string shots;
+};
+
+TEST_F(PlayE2E, KeyboardOnly) {
+  GameProcess game(dir.Path());
+  ASSERT_FALSE(game.WaitForWindow().empty());
+  game.Focus();
+  Sleep(1.5);
+  Shot menu = Take(game, "kb_1_menu");
+  double r, g, b;
+  menu.MeanRgb(400, 220, 60, 60, r, g, b);
+  EXPECT_GT(b, r + 40) << "the menu's background is blue";
+
+  game.Key("Down");  // Fast
+  Sleep(0.3);
+  game.Key("Return");
+  Sleep(1.0);
+  Shot play = Take(game, "kb_2_play");
+  EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the play screen replaced the menu";
+
+  game.Key("Escape");
+  Sleep(1.0);
+  Shot pause = Take(game, "kb_3_pause");
+  EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8) << "the pause screen darkens the play screen";
+
+  game.Key("Down");  // the options button
+  Sleep(0.2);
+  game.Key("Return");
+  Sleep(1.0);
+  Shot options = Take(game, "kb_4_options");
+  options.MeanRgb(300, 430, 40, 40, r, g, b);
+  EXPECT_GT(r, b + 40) << "the options box is drawn over the pause screen";
+
+  game.Key("Escape");  // closes the options and saves them
+  Sleep(1.0);
+  ASSERT_TRUE(FileExists(dir.File(".zorvexstate")));
+  game.Key("Escape");  // resumes
+  Sleep(1.0);
+  Shot resumed = Take(game, "kb_5_resumed");
+  EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
+
+  PlayUntilGameOver(
+      game,
+      [&] {
+        game.Key("Down", 0.6);
+        Sleep(0.1);
+      },
+      "kb_6");
+  Sleep(1.0);
+  Take(game, "kb_7_menu_after_game");
+  ExpectValidState();
+
+  game.Key("Right");
+  Sleep(0.2);
+  game.Key("Right");
+  Sleep(0.2);
+  game.Key("Return");
+  Sleep(1.5);
+  Shot credits = Take(game, "kb_8_credits");
+  EXPECT_GT(credits.DifferenceFrom(menu), 0.3) << "the credits cover the menu";
+  game.Key("Return");  // any action key closes them
+  Sleep(1.0);
+  game.Key("Escape");  // Back on the plain menu quits
+  int status = -1;
+  ASSERT_TRUE(game.Wait(10, status)) << "Back in the menu did not quit";
+  EXPECT_EQ(status, 0) << game.Output();
+  EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << game.Output();
+}
+
+TEST_F(PlayE2E, MouseOnly) {
+  GameProcess game(dir.Path());
+  ASSERT_FALSE(game.WaitForWindow().empty());
+  game.Focus();
+  Sleep(1.5);
+  Shot menu = Take(game, "mouse_1_menu");
+
+  game.Click(570, 432);  // the start icon under the score panel
+  Sleep(1.0);
+  Shot play = Take(game, "mouse_2_play");
+  EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";
+
+  game.Drag(320, 150, 320, 260);  // drag down: fast drop
+  Sleep(0.5);
+  game.Click(320, 200, 0.3);  // a tap turns the piece
+  Sleep(0.3);
+
+  game.Click(16, 16);  // the pause button
+  Sleep(1.0);
+  Shot pause = Take(game, "mouse_3_pause");
+  EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8);
+
+  game.Click(64, 296);  // the options gear
+  Sleep(1.0);
+  Shot options = Take(game, "mouse_4_options");
+  double r, g, b;
+  options.MeanRgb(300, 430, 40, 40, r, g, b);
+  EXPECT_GT(r, b + 40);
+
+  game.Click(100, 60);  // the options box's back button
+  Sleep(1.0);
+  game.Click(64, 196);  // Resume
+  Sleep(1.0);
+  Shot resumed = Take(game, "mouse_5_resumed");
+  EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
+
+  PlayUntilGameOver(
+      game,
+      [&] {
+        game.Drag(320, 120, 320, 240, 0.2);
+        Sleep(0.4);
+      },
+      "mouse_6");
+  Sleep(1.0);
+  Take(game, "mouse_7_menu_after_game");
+  ExpectValidState();
+
+  game.Click(570, 200);  // the score panel takes the focus...
+  Sleep(0.5);
+  game.Click(570, 200);  // ...and opens the credits
+  Sleep(1.5);
+  Shot credits = Take(game, "mouse_8_credits");
+  EXPECT_GT(credits.DifferenceFrom(menu), 0.3);
+  game.Click(300, 300);  // a press anywhere closes them
+  Sleep(1.0);
+
+  game.RequestClose();
+  int status = -1;
+  ASSERT_TRUE(game.Wait(10, status));
+  EXPECT_EQ(status, 0) << game.Output();
+}
+
+}  // namespace
