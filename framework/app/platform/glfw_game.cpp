@@ -171,6 +171,10 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
 
   glfwMakeContextCurrent(window);
   if (!fullscreen) glfwSetWindowPos(window, (desktopWidth - width) / 2, (desktopHeight - height) / 2);
+  // The new window replaces the one the player was using: it takes over the input focus
+  // (GLFW gives it only to windowed windows, and a desktop without a window manager
+  // would otherwise leave a full-screen game suspended).
+  glfwFocusWindow(window);
   if (swapInterval >= 0) glfwSwapInterval(swapInterval);
   glfwSetKeyCallback(window, OnKey);
   glfwSetCharCallback(window, OnChar);
