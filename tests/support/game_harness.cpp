@@ -3,6 +3,7 @@
 #include "framework/app/app_module.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/sample_decoding.h"
+#include "framework/graphics/image_decode.h"
 #include "game/app/random.h"
 #include "game/globals.h"
 
@@ -20,12 +21,21 @@ GameHarness::GameHarness() {
   SetInputDevice(input.get());
 }
 
+String HarnessGame::PathToFilePath(const String& path) {
+  return path.StartsWith("zorvex://data/") ? "data/" + path.Slice(14) : path;
+}
+
 unsigned char* HarnessGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
                                           int* hertz) {
-  String file = path.StartsWith("zorvex://data/") ? "data/" + path.Slice(14) : path;
-  UniqueFile f = OpenFile(file, "rb");
+  UniqueFile f = OpenFile(path, "rb");
   if (!f) return nullptr;
-  return DecodeAudioFile(file, f.get(), length, channels, format, hertz);
+  return DecodeAudioFile(path, f.get(), length, channels, format, hertz);
+}
+
+unsigned char* HarnessGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+  UniqueFile f = OpenFile(path, "rb");
+  if (!f) return nullptr;
+  return DecodeImageFile(f.get(), width, height, depth);
 }
 
 GameHarness::~GameHarness() {

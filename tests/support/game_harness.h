@@ -12,12 +12,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
 
-// The test platform game, reading sounds as the desktop platform does, with the data
-// folder at "data/" in the harness's working directory.
+// The test platform game, reading sounds and pictures as the desktop platform does, with
+// the data folder at "data/" in the harness's working directory.
 class HarnessGame : public TestGame {
  public:
+  String PathToFilePath(const String& path) override;
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                int* hertz) override;
+  unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
 };
 
 class GameHarness {
