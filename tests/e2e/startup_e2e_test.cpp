@@ -44,6 +44,7 @@ TEST_F(StartupE2E, Opens640By480WindowTitledFrobbleBlocksAndF4QuitsWithStatusZer
   ASSERT_TRUE(game.Wait(10, status)) << "still running after F4";
   EXPECT_EQ(status, 0) << game.Output();
   EXPECT_FALSE(FileExists(dir.File(".zorvexstate"))) << "F4 quits without saving";
+  EXPECT_EQ(game.Output().find("AL lib"), std::string::npos) << "the audio device is closed on the way out";
 }
 
 TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStillDraw) {

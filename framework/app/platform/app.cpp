@@ -7,6 +7,22 @@
 #include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
 
+#include <cstdlib>
+
+namespace {
+
+// The game ends through exit() from wherever it stands (a quit key, the close button);
+// the audio device is closed on the way out so OpenAL ends cleanly (and a capture file
+// gets its header).
+void CloseAudioAtExit() {
+  auto* delegate = dynamic_cast<GameDelegate*>(_delegate);
+  if (!delegate || !delegate->audio) return;
+  if (GetAudioDevice() == delegate->audio.get()) SetAudioDevice(nullptr);
+  delegate->audio.reset();
+}
+
+}  // namespace
+
 App::App() {
   if (_app) Error("App has already been created");
   _app = this;
@@ -50,6 +66,8 @@ void GameDelegate::StartGame() {
   SetFont(nullptr, 32);
   audio = std::make_unique<gxtkAudio>();
   SetAudioDevice(audio.get());
+  static const bool closeRegistered = std::atexit(CloseAudioAtExit) == 0;
+  (void)closeRegistered;
   input = std::make_unique<InputDevice>();
   SetInputDevice(input.get());
   ValidateDeviceWindow(false);
