@@ -5,6 +5,7 @@
 #include "framework/app/bb_game.h"
 
 struct GLFWwindow;
+class FrameStats;
 
 class BBGlfwGame : public BBGame {
  public:
@@ -30,7 +31,8 @@ class BBGlfwGame : public BBGame {
   // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
   // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
-  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
+  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                               int* hertz) override;
 
   // Closes the current window (releasing held keys first) and opens a new one, with a
   // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.
@@ -70,10 +72,15 @@ class BBGlfwGame : public BBGame {
   static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
   static void OnMousePos(GLFWwindow* window, double x, double y);
   static void OnWindowClose(GLFWwindow* window);
+  // The loop's render and update steps timed for FROBBLE_STATS (framework/app/frame_stats.h).
+  void StatsRender(FrameStats& stats);
+  void StatsUpdate(FrameStats* stats);
+  bool PassEnd(FrameStats* stats);
   // Window pixels per screen coordinate, for pointer positions.
   void PointerScale(float& sx, float& sy) const;
 
   GLFWwindow* window = nullptr;
+  double passWork = 0;  // seconds of render, swap and updates in this pass (statistics only)
   // The GLFW joystick id serving each unit 0-3, or -1.
   static int pjoys[4];
 };
