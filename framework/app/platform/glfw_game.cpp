@@ -131,7 +131,7 @@ bool BBGlfwGame::LoopPass() {
     StatsRender(*stats);
   } else {
     RenderGame();
-    SwapBuffers();
+    Present();
   }
   if (nextUpdate != 0) {
     double wait = nextUpdate - Time();
@@ -154,16 +154,36 @@ bool BBGlfwGame::LoopPass() {
   return PassEnd(stats);
 }
 
+bool BBGlfwGame::Present() {
+  if (keepFrame) {
+    keepFrame = false;  // the render drew nothing: the window keeps its picture
+    return false;
+  }
+  SwapBuffers();
+  frameIntact = true;
+  return true;
+}
+
+bool BBGlfwGame::KeepPresentedFrame() {
+  if (!frameIntact) return false;
+  keepFrame = true;
+  return true;
+}
+
+void BBGlfwGame::FrameDamaged() {
+  frameIntact = false;
+}
+
 // The loop's steps as measured for FROBBLE_STATS; the pass's work is its render, swap
 // and updates, not the sleep or the event pump.
 void BBGlfwGame::StatsRender(FrameStats& stats) {
   const auto t0 = FrameStats::Clock::now();
   RenderGame();
   const auto t1 = FrameStats::Clock::now();
-  SwapBuffers();
+  const bool presented = Present();
   const auto t2 = FrameStats::Clock::now();
   const gxtkGraphics* device = GetGraphicsDevice();
-  stats.Render(FrameStats::Seconds(t0, t1), FrameStats::Seconds(t1, t2), true,
+  stats.Render(FrameStats::Seconds(t0, t1), FrameStats::Seconds(t1, t2), presented,
                device ? device->flushCount : 0, device ? device->drawCallCount : 0);
   passWork = FrameStats::Seconds(t0, t2);
 }
@@ -204,6 +224,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     glfwDestroyWindow(window);
     window = nullptr;
   }
+  FrameDamaged();  // a new window shows nothing until its first frame
 
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_REFRESH_RATE, 60);
@@ -226,6 +247,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
   glfwSetMouseButtonCallback(window, OnMouseButton);
   glfwSetCursorPosCallback(window, OnMousePos);
   glfwSetWindowCloseCallback(window, OnWindowClose);
+  glfwSetWindowRefreshCallback(window, OnWindowRefresh);
 }
 
 BBGlfwVideoMode BBGlfwGame::GetGlfwDesktopMode() {
@@ -409,6 +431,11 @@ void BBGlfwGame::OnMousePos(GLFWwindow* /*window*/, double x, double y) {
   float sx, sy;
   _glfwGame->PointerScale(sx, sy);
   _glfwGame->MouseEvent(BBGameEvent::MouseMove, -1, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+}
+
+void BBGlfwGame::OnWindowRefresh(GLFWwindow* /*window*/) {
+  // Uncovered or resized: the window system may have lost the picture.
+  _glfwGame->FrameDamaged();
 }
 
 void BBGlfwGame::OnWindowClose(GLFWwindow* /*window*/) {
