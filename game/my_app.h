@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "framework/app/platform/app.h"
 #include "framework/runtime/string.h"
@@ -133,6 +134,11 @@ class MyApp : public App {
   // The virtual screen and scale for a window of W x H pixels: the larger of the two
   // axis scales is used, portrait windows get 1.5 times the design size.
   void UpdateScale(int deviceWidth, int deviceHeight);
+  // Whether a render now would draw the same picture as the frame drawn last: the same
+  // window size, opaque background, list, banks and image scale. OnRender then keeps
+  // the presented frame instead of drawing it again.
+  bool SameAsDrawnFrame(int deviceWidth, int deviceHeight) const;
+  void RememberDrawnFrame(int deviceWidth, int deviceHeight);
 
   std::array<float, kDrawListFloats> drawList{};
   int drawCount = 0;  // floats in use, a multiple of 15
@@ -147,6 +153,17 @@ class MyApp : public App {
   float screenScaleX = 0, screenScaleY = 0;
   int landscape = 0;
   int knownDeviceWidth = 0, knownDeviceHeight = 0;
+  // What the frame drawn last was drawn from (SameAsDrawnFrame).
+  struct DrawnFrame {
+    bool valid = false;
+    int width = 0, height = 0;
+    std::array<float, 4> background{};
+    float imageScale = 0;
+    std::vector<float> list;
+    std::array<const Image*, kImageBanks> banks{};  // identity, alive while the weak_ptr is
+    std::array<std::weak_ptr<Image>, kImageBanks> bankRefs;
+  };
+  DrawnFrame drawnFrame;
 
   // ---- Text (game/app/text.cpp) ----
   int Text(float x, float y, const String& text, float alignX, float alignY, int bankOffset = 0);

@@ -19,17 +19,33 @@ int SetUpdateRate(int hz) {
   return 0;
 }
 
-int Millisecs() { return _game->Millisecs(); }
+int Millisecs() {
+  return _game->Millisecs();
+}
 
-void EndApp() { Error(""); }
+void EndApp() {
+  Error("");
+}
 
-int DeviceWidth() { return _devWidth; }
+bool KeepPresentedFrame() {
+  return _game && _game->KeepPresentedFrame();
+}
 
-int DeviceHeight() { return _devHeight; }
+int DeviceWidth() {
+  return _devWidth;
+}
 
-void SaveState(const String& state) { _game->SaveState(state); }
+int DeviceHeight() {
+  return _devHeight;
+}
 
-String LoadState() { return _game->LoadState(); }
+void SaveState(const String& state) {
+  _game->SaveState(state);
+}
+
+String LoadState() {
+  return _game->LoadState();
+}
 
 void EnumDisplayModes() {
   std::unordered_set<int> seen;

@@ -22,7 +22,7 @@ extern App* _app;
 extern BBGameDelegate* _delegate;
 extern BBGame* _game;
 extern int _updateRate;
-extern int _devWidth;   // window client size as last recorded by a size check
+extern int _devWidth;  // window client size as last recorded by a size check
 extern int _devHeight;
 extern std::vector<DisplayMode> _displayModes;
 extern std::optional<DisplayMode> _desktopMode;
@@ -30,6 +30,8 @@ extern std::optional<DisplayMode> _desktopMode;
 int SetUpdateRate(int hz);
 int Millisecs();
 [[noreturn]] void EndApp();
+// KeepPresentedFrame of the platform game (bb_game.h).
+bool KeepPresentedFrame();
 int DeviceWidth();
 int DeviceHeight();
 // The state store of the platform game; SaveState drops the result code.

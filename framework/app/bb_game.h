@@ -98,7 +98,8 @@ class BBGame {
   virtual String LoadState();
   virtual String LoadString(const String& path);
 
-  virtual bool PollJoystick(int /*port*/, float* /*joyx*/, float* /*joyy*/, float* /*joyz*/, bool* /*buttons*/) {
+  virtual bool PollJoystick(int /*port*/, float* /*joyx*/, float* /*joyy*/, float* /*joyz*/,
+                            bool* /*buttons*/) {
     return false;
   }
   virtual void OpenUrl(const String& /*url*/) {}
@@ -109,6 +110,11 @@ class BBGame {
   virtual std::vector<BBDisplayMode> GetDisplayModes() { return {}; }
   virtual std::optional<BBDisplayMode> GetDesktopMode() { return std::nullopt; }
   virtual void SetSwapInterval(int /*interval*/) {}
+  // Called during a render: asks to show the frame presented last once more instead of
+  // a new one, because the application knows this frame would be the same picture. True
+  // when the platform agrees (the window still shows that frame); the caller then draws
+  // nothing, and the loop does not swap buffers. The base never agrees.
+  virtual bool KeepPresentedFrame() { return false; }
   // Window changes that the game asks for directly (full screen and back). Declared
   // here so the game reaches them through the platform game it was given.
   virtual BBGlfwVideoMode GetGlfwDesktopMode() { return {}; }

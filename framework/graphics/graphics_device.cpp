@@ -81,14 +81,18 @@ void gxtkGraphics::EndRender() {
 std::shared_ptr<gxtkSurface> gxtkGraphics::LoadSurface(const String& path) {
   auto surface = std::make_shared<gxtkSurface>();
   if (!LoadSurface__UNSAFE__(*surface, path)) return nullptr;
-  surface->Bind();
+  // Decoding checked the file and gave the size; the pixels themselves are read again
+  // when the picture is first drawn. A picture that is loaded but never drawn so holds no
+  // memory, and the loader never holds more than one decoded picture at a time.
+  surface->SetSource(path);
+  surface->ReleasePixels();
   return surface;
 }
 
 std::shared_ptr<gxtkSurface> gxtkGraphics::CreateSurface(int w, int h) {
+  // Its texture too comes with the first use; until pixels are written, none is needed.
   auto surface = std::make_shared<gxtkSurface>();
   surface->SetEmpty(w, h);
-  surface->Bind();
   return surface;
 }
 
@@ -136,7 +140,8 @@ void gxtkGraphics::SetBlend(int mode) {
 
 void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
   Flush();
-  if (x == 0 && y == 0 && w == Width() && h == Height()) {
+  scissored = !(x == 0 && y == 0 && w == Width() && h == Height());
+  if (!scissored) {
     glDisable(GL_SCISSOR_TEST);
   } else {
     glEnable(GL_SCISSOR_TEST);
@@ -221,7 +226,29 @@ void gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
   v[0].color = v[1].color = packedColor;
 }
 
+bool gxtkGraphics::CoversWindowOpaquely(float x, float y, float w, float h) const {
+  // Blending (1, 1 - source alpha) with alpha 255 writes the source colour as it is, so
+  // an opaque rectangle over every pixel centre leaves exactly what a clear to its
+  // colour would: everything drawn before it is hidden.
+  return fillAsClear && !transformed && !additiveBlend && !scissored && (packedColor >> 24) == 255 && w > 0 &&
+         h > 0 && x <= 0 && y <= 0 && x + w >= static_cast<float>(width) &&
+         y + h >= static_cast<float>(height);
+}
+
 void gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+  if (CoversWindowOpaquely(x, y, w, h)) {
+    // A clear costs the software rasteriser a fraction of a blended fill of the window:
+    // it neither reads the old pixels nor shades the new ones. The clear colour is the
+    // vertex colour's own bytes, so each channel lands on exactly the same value.
+    batchCount = 0;
+    const auto channel = [this](int shift) {
+      return static_cast<float>((packedColor >> shift) & 255) / 255.0f;
+    };
+    glClearColor(channel(0), channel(8), channel(16), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ++clearFillCount;
+    return;
+  }
   float px[4] = {x, x + w, x + w, x};
   float py[4] = {y, y, y + h, y + h};
   gxtkVertex* v = Begin(kQuads, 4, nullptr);

@@ -46,9 +46,10 @@ class gxtkGraphics {
   virtual void EndRender();
   virtual void DiscardGraphics() {}
 
-  // `path` is already a resolved data path. Null when the picture cannot be loaded.
+  // `path` is already a resolved data path. Null when the picture cannot be loaded. The
+  // texture is made on the first draw (surface.h).
   virtual std::shared_ptr<gxtkSurface> LoadSurface(const String& path);
-  // An empty RGBA surface whose texture exists at once (contents undefined).
+  // An empty RGBA surface; its texture is made on first use (contents undefined).
   virtual std::shared_ptr<gxtkSurface> CreateSurface(int width, int height);
   // Decodes through the platform game into `surface`; makes no GL call.
   virtual bool LoadSurface__UNSAFE__(gxtkSurface& surface, const String& path);
@@ -105,9 +106,17 @@ class gxtkGraphics {
   // When set, every SetBlend flushes, even when the blend function stays the same: the
   // device's first behaviour, kept to compare draw calls and pictures against.
   bool flushOnEveryBlend = false;
+  // When set, an untextured opaque rectangle that covers the whole window (the game's
+  // background) is drawn as a clear to its colour: the same pixels at a fraction of the
+  // cost. Cleared to compare pictures against the plain fill.
+  bool fillAsClear = true;
+  // Rectangles drawn as clears since the device was made.
+  long long clearFillCount = 0;
 
  private:
   void ReadWindowSize();
+  // True when DrawRect(x, y, w, h) may be drawn as a clear (see fillAsClear).
+  bool CoversWindowOpaquely(float x, float y, float w, float h) const;
   // Applies the matrix to (x, y) in place.
   void Transform(float& x, float& y) const {
     if (!transformed) return;
@@ -128,6 +137,7 @@ class gxtkGraphics {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   bool transformed = false;
   bool additiveBlend = false;  // the blend function in force: (1, 1) or (1, 1 - src alpha)
+  bool scissored = false;      // the scissor test is on
   std::array<gxtkVertex, kMaxVertices> vertexBuffer{};
   // The six indices of each quad's two triangles, so a batch of up to 256 quads is one
   // indexed draw.

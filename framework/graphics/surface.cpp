@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "framework/app/bb_game.h"
 
@@ -50,20 +51,17 @@ void gxtkSurface::Discard() {
   texture = 0;
   textureSeq = -1;
   data.reset();
+  source = String();
 }
 
 bool gxtkSurface::TextureCurrent() const {
   return textureSeq >= 0 && textureSeq == glfwGraphicsSeq;
 }
 
-void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
-  data.reset(pixels);
-  width = w;
-  height = h;
-  depth = d;
-  format = FormatForDepth(d);
-  if (!pixels) return;
-  // Premultiply so that blending with (1, 1 - source alpha) gives straight alpha's look.
+namespace {
+
+// Premultiply so that blending with (1, 1 - source alpha) gives straight alpha's look.
+void Premultiply(unsigned char* pixels, int w, int h, int d) {
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   unsigned char* p = pixels;
   if (d == 2) {
@@ -78,6 +76,27 @@ void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
   }
 }
 
+}  // namespace
+
+void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
+  data.reset(pixels);
+  width = w;
+  height = h;
+  depth = d;
+  format = FormatForDepth(d);
+  if (pixels) Premultiply(pixels, w, h, d);
+}
+
+PixelBuffer gxtkSurface::ReadSource() const {
+  if (source.Empty() || !BBGame::_game) return nullptr;
+  int w = 0, h = 0, d = 0;
+  PixelBuffer pixels(BBGame::_game->LoadImageData(source, &w, &h, &d));
+  // A file replaced by a picture of another shape cannot stand in for this one.
+  if (!pixels || w != width || h != height || d != depth) return nullptr;
+  Premultiply(pixels.get(), w, h, d);
+  return pixels;
+}
+
 void gxtkSurface::SetEmpty(int w, int h) {
   data.reset();
   width = w;
@@ -90,9 +109,13 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
   if (format != GL_RGBA || !src) return;
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
   if (!data) {
-    data.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(width) * height, 4)));
+    // Pixels the program writes exist nowhere else: from now on memory holds them all.
+    data = ReadSource();
+    if (!data)
+      data.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(width) * height, 4)));
     if (!data) return;
   }
+  source = String();
   for (int i = 0; i < h; ++i) {
     const int* row = src + static_cast<std::ptrdiff_t>(i) * pitch;
     unsigned char* out = data.get() + (static_cast<std::size_t>(y + i) * width + x) * 4;
@@ -148,8 +171,17 @@ void gxtkSurface::Bind() {
   }
   uScale = 1.0f / static_cast<float>(texWidth > 0 ? texWidth : 1);
   vScale = 1.0f / static_cast<float>(texHeight > 0 ? texHeight : 1);
+  if (!data && !source.Empty()) {
+    data = ReadSource();
+    // Unreadable now: a transparent picture rather than whatever the new texture holds.
+    if (!data) {
+      data.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(width) * height, depth)));
+    }
+  }
   if (data) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, fmt, GL_UNSIGNED_BYTE, data.get());
   }
+  // The texture is now the one copy of a picture that can be read again from its file.
+  if (!source.Empty()) data.reset();
 }

@@ -1,10 +1,14 @@
-// gxtkSurface: a picture held twice, as premultiplied pixel bytes in memory for its whole
-// life and as a GL texture made on demand in each GL context. Loading and creating
-// surfaces is the device's job (graphics_device.h); images cut them into frames.
+// gxtkSurface: a picture as a GL texture, made on its first use in each GL context.
+// A picture read from a file is held once, by its texture: the file is decoded again
+// when a texture is made from it (first draw, new GL context). Pixels written by the
+// program (SetSubData) have no file behind them and stay in memory. Loading and
+// creating surfaces is the device's job (graphics_device.h); images cut them into frames.
 #pragma once
 
 #include <cstdlib>
 #include <memory>
+
+#include "framework/runtime/string.h"
 
 struct PixelFree {
   void operator()(unsigned char* p) const { std::free(p); }
@@ -31,12 +35,22 @@ class gxtkSurface {
   void SetData(unsigned char* pixels, int width, int height, int depth);
   // A surface with no pixels yet: RGBA, width x height.
   void SetEmpty(int width, int height);
+  // The file the pixels were decoded from (a resolved path for the platform game's
+  // LoadImageData). Once the texture holds them, the pixels are dropped and read from
+  // this file again whenever a new GL context needs the texture.
+  void SetSource(const String& path) { source = path; }
+  // Drops the decoded pixels of a surface that has a source file; they are read again
+  // when the texture is made.
+  void ReleasePixels() {
+    if (!source.Empty()) data.reset();
+  }
   // Writes a w x h rectangle of 0xAARRGGBB pixels (source rows `pitch` pixels apart) at
   // (x, y), premultiplied, and updates the texture if it is current. RGBA surfaces only;
   // a rectangle that does not lie inside the surface is ignored.
   void SetSubData(int x, int y, int w, int h, const int* src, int pitch);
   // Binds the texture, creating and filling it first when the current GL context has none
-  // (glfwGraphicsSeq differs from textureSeq). Does nothing before the first window.
+  // (glfwGraphicsSeq differs from textureSeq). Does nothing before the first window. A
+  // source file that can no longer be read leaves the texture transparent.
   void Bind();
   // True when the texture was made in the current GL context.
   bool TextureCurrent() const;
@@ -52,7 +66,11 @@ class gxtkSurface {
   float VScale() const { return vScale; }
 
  private:
+  // Decoded pixels of `source`, premultiplied; empty when unreadable or mismatched.
+  PixelBuffer ReadSource() const;
+
   PixelBuffer data;
+  String source;  // empty: the pixels in `data` are the only copy
   int width = 0;
   int height = 0;
   int depth = 0;

@@ -3,6 +3,7 @@
 // replays them through the graphics module, scaled to the window.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "framework/app/app_module.h"
 #include "framework/graphics/graphics_module.h"
@@ -153,6 +154,9 @@ int MyApp::OnRender() {
   // The background covers the window one pixel beyond each edge. Nothing else clears the
   // screen, so a background alpha below 1 lets the previous picture show through.
   const int W = DeviceWidth(), H = DeviceHeight();
+  // Nothing that the picture is drawn from changed since the frame on screen: the
+  // platform shows that frame again (when it still can) and nothing is drawn.
+  if (SameAsDrawnFrame(W, H) && KeepPresentedFrame()) return 0;
   SetColor(backgroundRed, backgroundGreen, backgroundBlue);
   SetAlpha(backgroundAlpha);
   DrawRect(-1, -1, static_cast<float>(W + 2), static_cast<float>(H + 2));
@@ -196,5 +200,43 @@ int MyApp::OnRender() {
     }
     // Any other code draws nothing; its colour and alpha are set all the same.
   }
+  RememberDrawnFrame(W, H);
   return 0;
+}
+
+bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
+  const DrawnFrame& f = drawnFrame;
+  // A background below full alpha lets the previous picture through: such frames
+  // differ even when drawn from the same list.
+  if (!f.valid || !(backgroundAlpha >= 1) || f.width != deviceWidth || f.height != deviceHeight) return false;
+  if (f.background != std::array<float, 4>{backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha} ||
+      f.imageScale != imageScale) {
+    return false;
+  }
+  const int count = std::clamp(drawCount, 0, kDrawListFloats);
+  if (static_cast<std::size_t>(count) != f.list.size() ||
+      std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) != 0) {
+    return false;
+  }
+  // A bank is the same picture only while the very image drawn then is still alive (a
+  // new image could have been given the old one's address).
+  for (std::size_t b = 0; b < imageBank.size(); ++b) {
+    if (imageBank[b].get() != f.banks[b] || (f.banks[b] && f.bankRefs[b].expired())) return false;
+  }
+  return true;
+}
+
+void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
+  DrawnFrame& f = drawnFrame;
+  f.valid = true;
+  f.width = deviceWidth;
+  f.height = deviceHeight;
+  f.background = {backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha};
+  f.imageScale = imageScale;
+  const int count = std::clamp(drawCount, 0, kDrawListFloats);
+  f.list.assign(drawList.begin(), drawList.begin() + count);
+  for (std::size_t b = 0; b < imageBank.size(); ++b) {
+    f.banks[b] = imageBank[b].get();
+    f.bankRefs[b] = imageBank[b];
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
+#include "framework/app/frame_stats.h"
 #include "game/my_app.h"
 
 namespace {
@@ -190,6 +191,12 @@ int StartingControlStyle(MyApp& app) {
 
 int MyApp::Menu() {
   bool activated = false;
+  // Benchmarks (FROBBLE_STATS) time the way from launch to the first menu frame by this.
+  static bool menuReported = false;
+  if (!menuReported) {
+    menuReported = true;
+    FrameStatsEvent("menu");
+  }
 
   MaxGames = kMaxGames;
   if (menuSelection >= MaxGames) menuSelection = MaxGames - 1;

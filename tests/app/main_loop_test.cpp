@@ -3,6 +3,7 @@
 // restart after SetUpdateRate, and suspension; plus the guarded dispatch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class LoopGame : public BBGlfwGame {
   std::vector<std::string>* log = nullptr;
 
   double Next() const { return nextUpdate; }
+  int swaps = 0;
+  void Damage() { FrameDamaged(); }
 
  protected:
   double Time() override { return now; }
@@ -30,7 +33,7 @@ class LoopGame : public BBGlfwGame {
     now += seconds;
   }
   bool WindowOpen() override { return open; }
-  void SwapBuffers() override {}
+  void SwapBuffers() override { ++swaps; }
   void UpdateEvents() override {
     if (focused && suspended) {
       ResumeGame();
@@ -46,7 +49,10 @@ class Recorder : public BBGameDelegate {
  public:
   explicit Recorder(LoopGame& g) : game(g) {}
   void StartGame() override { log.push_back("start"); }
-  void RenderGame() override { log.push_back("render"); }
+  void RenderGame() override {
+    log.push_back("render");
+    if (keepFrame) kept.push_back(game.KeepPresentedFrame());
+  }
   void UpdateGame() override {
     log.push_back("update");
     game.now += costPerUpdate;
@@ -56,6 +62,8 @@ class Recorder : public BBGameDelegate {
   void ResumeGame() override { log.push_back("resume"); }
   LoopGame& game;
   double costPerUpdate = 0;
+  bool keepFrame = false;  // each render asks to keep the presented frame
+  std::vector<bool> kept;  // the platform's answers
   std::function<void()> onUpdate;
   std::vector<std::string> log;
 };
@@ -177,7 +185,8 @@ TEST(Dispatch, EventsWaitForTheStartAndUpdatesForTheResume) {
 TEST(DisplayModes, EachSizeIsListedOnceInFirstSeenOrder) {
   TestGame game;
   _game = &game;
-  game.displayModes = {{1024, 768, 16, 0, 0}, {800, 600, 0, 0, 0}, {1024, 768, 32, 0, 0}, {640, 480, 0, 0, 0}};
+  game.displayModes = {
+      {1024, 768, 16, 0, 0}, {800, 600, 0, 0, 0}, {1024, 768, 32, 0, 0}, {640, 480, 0, 0, 0}};
   EnumDisplayModes();
   ASSERT_EQ(_displayModes.size(), 3u);
   EXPECT_EQ(_displayModes[0].width, 1024);
@@ -189,3 +198,19 @@ TEST(DisplayModes, EachSizeIsListedOnceInFirstSeenOrder) {
 }
 
 }  // namespace
+
+TEST_F(MainLoop, AKeptFrameIsNotSwappedAndOnlyAnIntactWindowKeepsOne) {
+  rec.keepFrame = true;
+  ASSERT_TRUE(game.LoopPass());  // nothing presented yet: the render must draw
+  ASSERT_TRUE(game.LoopPass());  // kept: no swap
+  ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(rec.kept, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(game.swaps, 1);
+  EXPECT_EQ(Count("update"), 3) << "keeping a frame does not change the schedule";
+
+  game.Damage();  // exposed: the picture on screen may be gone
+  ASSERT_TRUE(game.LoopPass());
+  ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(rec.kept, (std::vector<bool>{false, true, true, false, true}));
+  EXPECT_EQ(game.swaps, 2);
+}

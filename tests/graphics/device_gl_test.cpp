@@ -3,6 +3,7 @@
 // scissor, Cls, and the batching rule counted in flushes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "framework/graphics/graphics_device.h"
@@ -189,3 +190,72 @@ TEST_F(Device, WithFlushOnEveryBlendEachSetBlendCostsADrawCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws a scene ending in a large rectangle set up by `setup`, with or without the clear
+// shortcut; returns the picture and whether the rectangle became a clear.
+struct FillResult {
+  Shot shot;
+  bool cleared = false;
+};
+template <typename Setup>
+FillResult DrawFill(bool fillAsClear, Setup setup) {
+  GlWindow window{kW, kH};
+  gxtkGraphics device;
+  device.fillAsClear = fillAsClear;
+  device.BeginRender();
+  device.Cls(0, 0, 255);
+  device.SetColor(0, 255, 0);
+  device.DrawRect(10, 10, 20, 20);  // queued when the big rectangle comes
+  const long long clears = device.clearFillCount;
+  // A colour that is not a whole number on the 0-255 scale, as the eased background is.
+  device.SetColor(100.7f, 30.2f, 250.9f);
+  device.SetAlpha(1);
+  setup(device);
+  device.EndRender();
+  return {ReadWindow(device), device.clearFillCount > clears};
+}
+
+}  // namespace
+
+TEST(DeviceFill, AnOpaqueRectangleOverTheWholeWindowIsAClearWithTheSamePixels) {
+  struct Case {
+    const char* what;
+    bool clears;
+    std::function<void(gxtkGraphics&)> setup;
+  };
+  const Case cases[] = {
+      {"the background rectangle", true, [](gxtkGraphics& d) { d.DrawRect(-1, -1, kW + 2, kH + 2); }},
+      {"exactly the window", true, [](gxtkGraphics& d) { d.DrawRect(0, 0, kW, kH); }},
+      {"a pixel short", false, [](gxtkGraphics& d) { d.DrawRect(0, 0, kW - 1, kH); }},
+      {"half transparent", false,
+       [](gxtkGraphics& d) {
+         d.SetAlpha(0.5f);
+         d.DrawRect(-1, -1, kW + 2, kH + 2);
+       }},
+      {"additive", false,
+       [](gxtkGraphics& d) {
+         d.SetBlend(1);
+         d.DrawRect(-1, -1, kW + 2, kH + 2);
+       }},
+      {"scissored", false,
+       [](gxtkGraphics& d) {
+         d.SetScissor(4, 4, 20, 20);
+         d.DrawRect(-1, -1, kW + 2, kH + 2);
+       }},
+      {"under a matrix", false,
+       [](gxtkGraphics& d) {
+         d.SetMatrix(0.5f, 0, 0, 0.5f, 0, 0);
+         d.DrawRect(-1, -1, 2 * kW + 2, 2 * kH + 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillResult plain = DrawFill(false, c.setup);
+    FillResult fast = DrawFill(true, c.setup);
+    EXPECT_FALSE(plain.cleared);
+    EXPECT_EQ(fast.cleared, c.clears);
+    EXPECT_EQ(fast.shot.pixels, plain.shot.pixels);
+  }
+}

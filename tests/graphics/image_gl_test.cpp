@@ -69,12 +69,15 @@ TEST_F(Pictures, EachFrameDrawsAtItsHandle) {
   std::shared_ptr<Image> image = Load("frames.png", 8, 2, TwoFrames(), 2, 0);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->width, 4);
-  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq) << "LoadImage makes the texture at once";
+  EXPECT_EQ(image->surface->TextureSeq(), -1) << "the texture comes with the first draw";
+  EXPECT_EQ(image->surface->Data(), nullptr) << "a picture from a file is not kept in memory";
   image->SetHandle(1, 1);
   Begin();
   DrawImage(image, 10, 10, 0);  // top-left at (9, 9)
   DrawImage(image, 30, 10, 1);
   Shot shot = End();
+  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  EXPECT_EQ(image->surface->Data(), nullptr) << "the texture is the one copy";
   EXPECT_EQ(shot.Rgb(9, 9), 0xff0000);
   EXPECT_EQ(shot.Rgb(12, 9), 0xff0000);
   EXPECT_EQ(shot.Rgb(9, 10), 0x00ff00);
@@ -133,7 +136,7 @@ TEST_F(Pictures, ScaledTexelsStayHardEdgedAndHalfAlphaTexelsArePremultiplied) {
   EXPECT_NEAR(shot.B(40, 8), 127, 1);
 }
 
-TEST_F(Pictures, TexturesAreRebuiltFromMemoryInANewGlContext) {
+TEST_F(Pictures, TexturesAreRebuiltFromTheFileInANewGlContext) {
   std::shared_ptr<Image> image = Load("frames.png", 8, 2, TwoFrames(), 2, 0);
   ASSERT_NE(image, nullptr);
   Begin();
@@ -141,8 +144,6 @@ TEST_F(Pictures, TexturesAreRebuiltFromMemoryInANewGlContext) {
   Shot before = End();
   ASSERT_EQ(before.Rgb(10, 10), 0x0000ff);
 
-  // The file goes away: the rebuild must come from the pixels kept in memory.
-  std::remove(dir.File("frames.png").c_str());
   const int oldSeq = glfwGraphicsSeq;
   window.Reopen(kW, kH);
   game.window = window.Window();
@@ -155,11 +156,23 @@ TEST_F(Pictures, TexturesAreRebuiltFromMemoryInANewGlContext) {
   Shot after = End();
   EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
   EXPECT_EQ(after.pixels, before.pixels);
+
+  // The file went away before the next new context: the picture is drawn transparent.
+  std::remove(dir.File("frames.png").c_str());
+  window.Reopen(kW, kH);
+  game.window = window.Window();
+  Begin();
+  DrawImage2(image, 10, 10, 0, 2, 2, 1);
+  Shot gone = End();
+  EXPECT_EQ(gone.Rgb(10, 10), 0);
+  EXPECT_EQ(gone.Rgb(12, 12), 0);
 }
 
 TEST_F(Pictures, PixelsWrittenIntoACreatedImageReachItsTexture) {
   std::shared_ptr<Image> image = CreateImage(4, 4, 2, 0);  // an 8 x 4 surface, two frames
   ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->surface->TextureSeq(), -1) << "no texture until it is used";
+  image->surface->Bind();
   ASSERT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
   std::vector<int> all(8 * 4, static_cast<int>(0xFF000000u));
   device.WritePixels2(*image->surface, all, 0, 0, 8, 4, 0, 8);  // whole rows at once

@@ -32,13 +32,13 @@ TEST(PowerOfTwoTextures, ARefusedSizeIsRetriedAtTheNextPowersOfTwo) {
   gxtkGraphics device;
   std::shared_ptr<gxtkSurface> surface = device.LoadSurface(String(dir.File("odd.png")));
   ASSERT_NE(surface, nullptr);
-  EXPECT_FLOAT_EQ(surface->UScale(), 1.0f / 128);
-  EXPECT_FLOAT_EQ(surface->VScale(), 1.0f / 64);
 
   device.BeginRender();
   device.Cls(255, 0, 0);
-  device.DrawSurface(surface, 0, 0);
+  device.DrawSurface(surface, 0, 0);  // makes the texture
   device.EndRender();
+  EXPECT_FLOAT_EQ(surface->UScale(), 1.0f / 128);
+  EXPECT_FLOAT_EQ(surface->VScale(), 1.0f / 64);
   Shot shot = ReadWindow(device);
   EXPECT_EQ(shot.Rgb(0, 0), 0xffffff);
   EXPECT_EQ(shot.Rgb(50, 25), 0x00ff00);

@@ -196,22 +196,26 @@ TEST(DrawListOnScreen, KeepingTheBatchAcrossEqualBlendsDrawsTheSamePictureInFewe
   const int records = a.drawCount / 15;
 
   gw.device.flushOnEveryBlend = true;
+  gw.device.fillAsClear = false;
   long long start = gw.device.flushCount;
   Shot before = gw.Render();
   const long long callsBefore = gw.device.flushCount - start;
 
   gw.device.flushOnEveryBlend = false;
+  gw.device.fillAsClear = true;
   start = gw.device.flushCount;
+  const long long clearsBefore = gw.device.clearFillCount;
   Shot after = gw.Render();
+  EXPECT_EQ(gw.device.clearFillCount - clearsBefore, 1) << "the background is a clear";
   const long long callsAfter = gw.device.flushCount - start;
   before.SavePng(ShotPath("text_page_flush_every_blend.png"));
   after.SavePng(ShotPath("text_page_batched.png"));
 
   EXPECT_EQ(after.pixels, before.pixels);
-  // Before: the background, then one call per record. After: the background, then one
-  // call per run of glyphs and one per underline.
+  // Before: the background, then one call per record. After: the background as a clear,
+  // then one call per run of glyphs and one per underline.
   EXPECT_EQ(callsBefore, 1 + records);
-  EXPECT_EQ(callsAfter, 1 + 2 * 12);
+  EXPECT_EQ(callsAfter, 2 * 12);
   std::cout << "text page: " << records << " records, draw calls " << callsBefore << " -> " << callsAfter
             << "\n";
   ::testing::Test::RecordProperty("records", records);
@@ -290,7 +294,8 @@ TEST_F(Delegate, WithoutTheBuiltInFontTheGameStartsWithNoFontAndNoMessage) {
   game.StartGame();
   game.RenderGame();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "opening openal device\n") << "only the audio device's start-up line, nothing about the font";
+  EXPECT_EQ(out, "opening openal device\n")
+      << "only the audio device's start-up line, nothing about the font";
   EXPECT_EQ(GetFont(), nullptr);
   EXPECT_EQ(GetGraphicsContext()->fontFirstChar, 32);
   EXPECT_EQ(app->renders, 1);

@@ -124,11 +124,18 @@ TEST_F(PictureFiles, PngsDecodeWithTheFilesOwnChannelCount) {
 TEST_F(PictureFiles, LoadSurfaceGivesPremultipliedPixelsAndNullForBadFiles) {
   ASSERT_TRUE(WritePng(dir.File("a.png"), 2, 1, {{200, 100, 50, 128}, {10, 20, 30, 255}}));
   gxtkGraphics device;
+  gxtkSurface decoded;
+  ASSERT_TRUE(device.LoadSurface__UNSAFE__(decoded, String(dir.File("a.png"))));
+  EXPECT_EQ(decoded.Width(), 2);
+  EXPECT_EQ(decoded.Height(), 1);
+  EXPECT_EQ(Bytes(decoded), (std::vector<std::uint8_t>{100, 50, 25, 128, 10, 20, 30, 255}));
+  // LoadSurface checks and measures the picture but keeps no pixels: the texture,
+  // made on the first draw, reads the file again.
   std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("a.png")));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Width(), 2);
   EXPECT_EQ(s->Height(), 1);
-  EXPECT_EQ(Bytes(*s), (std::vector<std::uint8_t>{100, 50, 25, 128, 10, 20, 30, 255}));
+  EXPECT_EQ(s->Data(), nullptr);
 
   // Damaged and missing pictures: no surface, no crash.
   const std::string png = ReadFile(dir.File("a.png"));

@@ -2,8 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,10 +32,12 @@ std::string RunCommand(const std::string& command) {
 }
 
 bool Screenshot(const std::string& window, const std::string& pngPath) {
-  return std::system(("xwd -id " + window + " -silent | convert xwd:- " + pngPath + " 2>/dev/null").c_str()) == 0;
+  return std::system(
+             ("xwd -id " + window + " -silent | convert xwd:- " + pngPath + " 2>/dev/null").c_str()) == 0;
 }
 
-GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env) {
+GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env,
+                         const std::string& program) {
   outPath_ = workDir + "/game-output.log";
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
@@ -52,7 +54,7 @@ GameProcess::GameProcess(const std::string& workDir, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  std::string exe = FROBBLE_GAME_EXE;
+  std::string exe = program.empty() ? std::string(FROBBLE_GAME_EXE) : program;
   char* argv[] = {exe.data(), nullptr};
   if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -69,7 +71,7 @@ std::string GameProcess::WaitForWindow(double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline && Running()) {
     std::string ids = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                          " --name '^Frobble Blocks$' 2>/dev/null");
+                                 " --name '^Frobble Blocks$' 2>/dev/null");
     if (!ids.empty()) {
       window_ = ids.substr(0, ids.find('\n'));
       return window_;
@@ -101,7 +103,9 @@ void GameProcess::Key(const std::string& key, double seconds) {
   std::system(("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key).c_str());
 }
 
-void GameProcess::Focus() { std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str()); }
+void GameProcess::Focus() {
+  std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str());
+}
 
 void GameProcess::MouseMove(int x, int y) {
   int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -109,9 +113,13 @@ void GameProcess::MouseMove(int x, int y) {
   std::system(("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y)).c_str());
 }
 
-void GameProcess::MouseDown() { std::system("xdotool mousedown 1"); }
+void GameProcess::MouseDown() {
+  std::system("xdotool mousedown 1");
+}
 
-void GameProcess::MouseUp() { std::system("xdotool mouseup 1"); }
+void GameProcess::MouseUp() {
+  std::system("xdotool mouseup 1");
+}
 
 void GameProcess::Click(int x, int y, double hold) {
   MouseMove(x, y);
@@ -190,4 +198,6 @@ long GameProcess::CpuTicks() {
   return utime + stime;
 }
 
-std::string GameProcess::Output() { return ReadFile(outPath_); }
+std::string GameProcess::Output() {
+  return ReadFile(outPath_);
+}

@@ -10,8 +10,10 @@
 
 class GameProcess {
  public:
-  // Starts the game with the given working directory and extra environment entries.
-  explicit GameProcess(const std::string& workDir, const std::vector<std::string>& env = {});
+  // Starts the game with the given working directory and extra environment entries;
+  // `exe` is the program to start (empty: the game of this build).
+  explicit GameProcess(const std::string& workDir, const std::vector<std::string>& env = {},
+                       const std::string& exe = "");
   ~GameProcess();  // kills the game if it still runs
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <iterator>
 #include <thread>
@@ -22,10 +22,12 @@
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
+#include "framework/app/frame_stats.h"
 #include "framework/app/text_codec.h"
+#include "framework/audio/sample_decoding.h"
+#include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "framework/graphics/image_decode.h"
-#include "framework/audio/sample_decoding.h"
 #include "framework/input/joystick_layout.h"
 #include "framework/input/key_translation.h"
 
@@ -48,7 +50,8 @@ constexpr const char* kWindowTitle = "Frobble Blocks";
 // The joystick mapping keeps its own copies of GLFW's numbering.
 static_assert(kHatUp == GLFW_HAT_UP && kHatRight == GLFW_HAT_RIGHT && kHatDown == GLFW_HAT_DOWN &&
               kHatLeft == GLFW_HAT_LEFT);
-static_assert(GamepadReading::kA == GLFW_GAMEPAD_BUTTON_A && GamepadReading::kBack == GLFW_GAMEPAD_BUTTON_BACK &&
+static_assert(GamepadReading::kA == GLFW_GAMEPAD_BUTTON_A &&
+              GamepadReading::kBack == GLFW_GAMEPAD_BUTTON_BACK &&
               GamepadReading::kGuide == GLFW_GAMEPAD_BUTTON_GUIDE &&
               GamepadReading::kLeftThumb == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
               GamepadReading::kDpadUp == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
@@ -62,7 +65,9 @@ static_assert(kJoystickIds == GLFW_JOYSTICK_LAST + 1);
 
 }  // namespace
 
-BBGlfwGame::BBGlfwGame() { _glfwGame = this; }
+BBGlfwGame::BBGlfwGame() {
+  _glfwGame = this;
+}
 
 BBGlfwGame::~BBGlfwGame() {
   if (window) glfwDestroyWindow(window);
@@ -75,13 +80,21 @@ void BBGlfwGame::SetUpdateRate(int hz) {
   nextUpdate = 0;  // the schedule restarts
 }
 
-int BBGlfwGame::Millisecs() { return static_cast<int>(Time() * 1000.0); }
+int BBGlfwGame::Millisecs() {
+  return static_cast<int>(Time() * 1000.0);
+}
 
-double BBGlfwGame::Time() { return glfwGetTime(); }
+double BBGlfwGame::Time() {
+  return glfwGetTime();
+}
 
-void BBGlfwGame::Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void BBGlfwGame::Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
-bool BBGlfwGame::WindowOpen() { return window && !glfwWindowShouldClose(window); }
+bool BBGlfwGame::WindowOpen() {
+  return window && !glfwWindowShouldClose(window);
+}
 
 void BBGlfwGame::SwapBuffers() {
   if (window) glfwSwapBuffers(window);
@@ -113,26 +126,82 @@ void BBGlfwGame::Run() {
 
 bool BBGlfwGame::LoopPass() {
   if (!WindowOpen()) return false;
-  RenderGame();
-  SwapBuffers();
+  FrameStats* stats = FrameStats::Active();
+  if (stats) {
+    StatsRender(*stats);
+  } else {
+    RenderGame();
+    Present();
+  }
   if (nextUpdate != 0) {
     double wait = nextUpdate - Time();
     if (wait > 0) Sleep(wait);
   }
   UpdateEvents();
-  if (suspended) return true;
+  if (suspended) return PassEnd(stats);
   if (updateRate == 0) {
-    UpdateGame();
-    return true;
+    StatsUpdate(stats);
+    return PassEnd(stats);
   }
   if (nextUpdate == 0) nextUpdate = Time();
   for (int i = 0; i < kMaxCatchUpUpdates; ++i) {
-    UpdateGame();
-    if (nextUpdate == 0) return true;  // the update restarted the schedule
+    StatsUpdate(stats);
+    if (nextUpdate == 0) return PassEnd(stats);  // the update restarted the schedule
     nextUpdate += updatePeriod;
-    if (nextUpdate > Time()) return true;
+    if (nextUpdate > Time()) return PassEnd(stats);
   }
   nextUpdate = 0;  // too far behind: drop the backlog and restart from now
+  return PassEnd(stats);
+}
+
+bool BBGlfwGame::Present() {
+  if (keepFrame) {
+    keepFrame = false;  // the render drew nothing: the window keeps its picture
+    return false;
+  }
+  SwapBuffers();
+  frameIntact = true;
+  return true;
+}
+
+bool BBGlfwGame::KeepPresentedFrame() {
+  if (!frameIntact) return false;
+  keepFrame = true;
+  return true;
+}
+
+void BBGlfwGame::FrameDamaged() {
+  frameIntact = false;
+}
+
+// The loop's steps as measured for FROBBLE_STATS; the pass's work is its render, swap
+// and updates, not the sleep or the event pump.
+void BBGlfwGame::StatsRender(FrameStats& stats) {
+  const auto t0 = FrameStats::Clock::now();
+  RenderGame();
+  const auto t1 = FrameStats::Clock::now();
+  const bool presented = Present();
+  const auto t2 = FrameStats::Clock::now();
+  const gxtkGraphics* device = GetGraphicsDevice();
+  stats.Render(FrameStats::Seconds(t0, t1), FrameStats::Seconds(t1, t2), presented,
+               device ? device->flushCount : 0, device ? device->drawCallCount : 0);
+  passWork = FrameStats::Seconds(t0, t2);
+}
+
+void BBGlfwGame::StatsUpdate(FrameStats* stats) {
+  if (!stats) {
+    UpdateGame();
+    return;
+  }
+  const auto t0 = FrameStats::Clock::now();
+  UpdateGame();
+  const double seconds = FrameStats::Seconds(t0, FrameStats::Clock::now());
+  stats->Update(seconds);
+  passWork += seconds;
+}
+
+bool BBGlfwGame::PassEnd(FrameStats* stats) {
+  if (stats) stats->PassEnd(passWork);
   return true;
 }
 
@@ -155,6 +224,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     glfwDestroyWindow(window);
     window = nullptr;
   }
+  FrameDamaged();  // a new window shows nothing until its first frame
 
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_REFRESH_RATE, 60);
@@ -181,6 +251,7 @@ void BBGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
   glfwSetMouseButtonCallback(window, OnMouseButton);
   glfwSetCursorPosCallback(window, OnMousePos);
   glfwSetWindowCloseCallback(window, OnWindowClose);
+  glfwSetWindowRefreshCallback(window, OnWindowRefresh);
 }
 
 BBGlfwVideoMode BBGlfwGame::GetGlfwDesktopMode() {
@@ -366,12 +437,18 @@ void BBGlfwGame::OnMousePos(GLFWwindow* /*window*/, double x, double y) {
   _glfwGame->MouseEvent(BBGameEvent::MouseMove, -1, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
 }
 
+void BBGlfwGame::OnWindowRefresh(GLFWwindow* /*window*/) {
+  // Uncovered or resized: the window system may have lost the picture.
+  _glfwGame->FrameDamaged();
+}
+
 void BBGlfwGame::OnWindowClose(GLFWwindow* /*window*/) {
   _glfwGame->KeyEvent(BBGameEvent::KeyDown, KEY_CLOSE);
   _glfwGame->KeyEvent(BBGameEvent::KeyUp, KEY_CLOSE);
 }
 
 int BBZorvexGame::Main(int argc, char** argv, void (*initGlobals)(), void (*createApp)()) {
+  FrameStats::OpenFromEnvironment();
   // Hats are read separately and appended to the buttons by the joystick code.
   glfwInitHint(GLFW_JOYSTICK_HAT_BUTTONS, GLFW_FALSE);
   if (!glfwInit()) {

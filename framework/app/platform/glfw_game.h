@@ -5,6 +5,7 @@
 #include "framework/app/bb_game.h"
 
 struct GLFWwindow;
+class FrameStats;
 
 class BBGlfwGame : public BBGame {
  public:
@@ -26,11 +27,15 @@ class BBGlfwGame : public BBGame {
   std::vector<BBDisplayMode> GetDisplayModes() override;
   std::optional<BBDisplayMode> GetDesktopMode() override;
   void SetSwapInterval(int interval) override;
+  // Agrees while the window still shows the frame presented last: no window change and
+  // no exposure since that frame's buffer swap.
+  bool KeepPresentedFrame() override;
   String PathToFilePath(const String& path) override;
   // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
   // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
-  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) override;
+  unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                               int* hertz) override;
 
   // Closes the current window (releasing held keys first) and opens a new one, with a
   // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.
@@ -57,6 +62,11 @@ class BBGlfwGame : public BBGame {
   // Pumps window events (blocking while suspended), then suspends or resumes the game
   // when input focus was lost or regained.
   virtual void UpdateEvents();
+  // Swaps buffers after a render, unless the render kept the presented frame; true when
+  // it swapped.
+  bool Present();
+  // The window may no longer show the frame presented last (new window, exposure).
+  void FrameDamaged();
 
   double updatePeriod = 0;  // seconds per update
   double nextUpdate = 0;    // when the next update is due on Time(); 0 = not scheduled
@@ -70,10 +80,18 @@ class BBGlfwGame : public BBGame {
   static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
   static void OnMousePos(GLFWwindow* window, double x, double y);
   static void OnWindowClose(GLFWwindow* window);
+  static void OnWindowRefresh(GLFWwindow* window);
+  // The loop's render and update steps timed for FROBBLE_STATS (framework/app/frame_stats.h).
+  void StatsRender(FrameStats& stats);
+  void StatsUpdate(FrameStats* stats);
+  bool PassEnd(FrameStats* stats);
   // Window pixels per screen coordinate, for pointer positions.
   void PointerScale(float& sx, float& sy) const;
 
   GLFWwindow* window = nullptr;
+  bool frameIntact = false;  // the window shows the frame of the last buffer swap
+  bool keepFrame = false;    // this pass's render kept that frame: no swap
+  double passWork = 0;       // seconds of render, swap and updates in this pass (statistics only)
   // The GLFW joystick id serving each unit 0-3, or -1.
   static int pjoys[4];
 };
