@@ -230,9 +230,9 @@ bool gxtkGraphics::CoversWindowOpaquely(float x, float y, float w, float h) cons
   // Blending (1, 1 - source alpha) with alpha 255 writes the source colour as it is, so
   // an opaque rectangle over every pixel centre leaves exactly what a clear to its
   // colour would: everything drawn before it is hidden.
-  return fillAsClear && !transformed && !additiveBlend && !scissored && (packedColor >> 24) == 255 && w > 0 &&
-         h > 0 && x <= 0 && y <= 0 && x + w >= static_cast<float>(width) &&
-         y + h >= static_cast<float>(height);
+  return fillAsClear && width > 0 && height > 0 && !transformed && !additiveBlend && !scissored &&
+         (packedColor >> 24) == 255 && w > 0 && h > 0 && x <= 0 && y <= 0 &&
+         x + w >= static_cast<float>(width) && y + h >= static_cast<float>(height);
 }
 
 void gxtkGraphics::DrawRect(float x, float y, float w, float h) {
