@@ -44,7 +44,7 @@ work=$(mktemp -d)
 if [ -z "$disp" ]; then
   for n in $(seq 140 180); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
 fi
-Xvfb "$disp" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$disp" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 clock=
 cleanup() {

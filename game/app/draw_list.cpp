@@ -215,7 +215,7 @@ bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   }
   const int count = std::clamp(drawCount, 0, kDrawListFloats);
   if (static_cast<std::size_t>(count) != f.list.size() ||
-      std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) != 0) {
+      (count > 0 && std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) != 0)) {
     return false;
   }
   // A bank is the same picture only while the very image drawn then is still alive (a
