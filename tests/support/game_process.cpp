@@ -2,8 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,16 +32,23 @@ std::string RunCommand(const std::string& command) {
 }
 
 bool Screenshot(const std::string& window, const std::string& pngPath) {
-  return std::system(("xwd -id " + window + " -silent | convert xwd:- " + pngPath + " 2>/dev/null").c_str()) == 0;
+  return std::system(
+             ("xwd -id " + window + " -silent | convert xwd:- " + pngPath + " 2>/dev/null").c_str()) == 0;
 }
 
-GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env) {
+GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env,
+                         const std::string& exePath) {
   outPath_ = workDir + "/game-output.log";
   std::vector<std::string> envStrings;
+  auto set = [&envStrings](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(envStrings, [&name](const std::string& e) { return e.starts_with(name); });
+    envStrings.push_back(entry);
+  };
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   // The game opens GL under Mesa, whose driver allocations LeakSanitizer would report.
-  envStrings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  for (const std::string& e : env) envStrings.push_back(e);
+  set("ASAN_OPTIONS=detect_leaks=0");
+  for (const std::string& e : env) set(e);
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -52,7 +59,7 @@ GameProcess::GameProcess(const std::string& workDir, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  std::string exe = FROBBLE_GAME_EXE;
+  std::string exe = exePath.empty() ? std::string(FROBBLE_GAME_EXE) : exePath;
   char* argv[] = {exe.data(), nullptr};
   if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -69,7 +76,7 @@ std::string GameProcess::WaitForWindow(double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline && Running()) {
     std::string ids = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                          " --name '^Frobble Blocks$' 2>/dev/null");
+                                 " --name '^Frobble Blocks$' 2>/dev/null");
     if (!ids.empty()) {
       window_ = ids.substr(0, ids.find('\n'));
       return window_;
@@ -101,7 +108,9 @@ void GameProcess::Key(const std::string& key, double seconds) {
   std::system(("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key).c_str());
 }
 
-void GameProcess::Focus() { std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str()); }
+void GameProcess::Focus() {
+  std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str());
+}
 
 void GameProcess::MouseMove(int x, int y) {
   int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -109,9 +118,13 @@ void GameProcess::MouseMove(int x, int y) {
   std::system(("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y)).c_str());
 }
 
-void GameProcess::MouseDown() { std::system("xdotool mousedown 1"); }
+void GameProcess::MouseDown() {
+  std::system("xdotool mousedown 1");
+}
 
-void GameProcess::MouseUp() { std::system("xdotool mouseup 1"); }
+void GameProcess::MouseUp() {
+  std::system("xdotool mouseup 1");
+}
 
 void GameProcess::RequestClose() {
   Display* display = XOpenDisplay(nullptr);
@@ -169,4 +182,6 @@ long GameProcess::CpuTicks() {
   return utime + stime;
 }
 
-std::string GameProcess::Output() { return ReadFile(outPath_); }
+std::string GameProcess::Output() {
+  return ReadFile(outPath_);
+}
