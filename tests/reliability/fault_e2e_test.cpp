@@ -145,7 +145,7 @@ void PlayWithFailingSaves(const std::string& workDir, const std::vector<std::str
     GameProcess game(workDir, env);
     ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
     ASSERT_TRUE(WaitForOutput(game, "Highscores Loaded", 20));
-    auto fault = makeFault();
+    [[maybe_unused]] auto fault = makeFault();
     PlayALittle(game, other);  // leaving the window saves, and the save fails
     PlayALittle(game, other);
     QuitCleanly(game);

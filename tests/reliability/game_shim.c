@@ -20,7 +20,8 @@ typedef struct GLFWwindow GLFWwindow;
 static ssize_t (*real_write)(int, const void*, size_t);
 
 static ssize_t RealWrite(int fd, const void* buf, size_t n) {
-  if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  /* POSIX's way to take a function from dlsym without an object-to-function cast. */
+  if (!real_write) *(void**)(&real_write) = dlsym(RTLD_NEXT, "write");
   return real_write(fd, buf, n);
 }
 
@@ -39,7 +40,7 @@ static void SaveFrameCount(const char* path, unsigned long long frames) {
 void glfwSwapBuffers(GLFWwindow* window) {
   static void (*real)(GLFWwindow*);
   static unsigned long long frames;
-  if (!real) real = (void (*)(GLFWwindow*))dlsym(RTLD_NEXT, "glfwSwapBuffers");
+  if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "glfwSwapBuffers");
   real(window);
   ++frames;
   const char* path = getenv("FROBBLE_FRAME_FILE");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
@@ -18,6 +19,13 @@ class HarnessGame : public TestGame {
  public:
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                int* hertz) override;
+  // The state store as the base has it; the game drops each save's result, so it is
+  // kept here for tests to read.
+  int SaveState(const String& state) override {
+    saveResults.push_back(TestGame::SaveState(state));
+    return saveResults.back();
+  }
+  std::vector<int> saveResults;
 };
 
 class GameHarness {
