@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 
@@ -118,15 +119,13 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedData,
 
 // ---- A state folder that cannot be written, a full disk ----
 
-// A state file with a score in it, as an earlier run would have left.
+// A state file with a score in it, as an earlier run would have left. Its settings
+// predate the load-time fix-ups, so any save that reached the disk would change it.
 std::string EarlierState() {
   SaveSettings settings{};
   SaveBadges badges{};
   SaveScores scores{};
   settings[5] = 1;
-  settings[10] = settings[11] = 64;
-  settings[12] = 10;
-  settings[14] = 1;
   badges[3] = true;
   scores[0] = 4500;
   scores[30] = 4500;
@@ -199,12 +198,20 @@ TEST_F(FaultE2E, TheWindowClosedWhileLoadingEndsTheGameCleanly) {
   }
 }
 
-// Switches between window and full screen `times` times, focusing each new window.
+// Switches between window and full screen `times` times (an even number), focusing each
+// new window and checking its size.
 void FlipFullscreen(GameProcess& game, int times, double gap) {
-  for (int i = 0; i < times; ++i) {
+  for (int i = 1; i <= times; ++i) {
     game.Key("F11", 0.05);
     Sleep(gap);
-    ASSERT_TRUE(RefocusGame(game)) << "no window after switch " << i;
+    // The old window may still be there for a moment: wait for the new one.
+    const int expected = i % 2 ? 1280 : 640;
+    int x = 0, y = 0, w = 0, h = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+      if (RefocusGame(game, 2) && game.Geometry(x, y, w, h) && w == expected) break;
+      Sleep(0.05);
+    }
+    ASSERT_EQ(w, expected) << "switch " << i << " did not happen";
   }
 }
 
@@ -227,8 +234,9 @@ TEST_F(FaultE2E, FullScreenSwitchesWhileLoadingAndPlayingNeitherCrashNorLeak) {
     rss.push_back(RssKb(game.Pid()));
   }
   // The first round settles the allocator; later rounds must not add to it.
-  EXPECT_LE(rss.back() - rss[1], 24 * 1024)
-      << "resident kB after each round: " << rss[0] << " " << rss[1] << " " << rss[2] << " " << rss[3];
+  std::cout << "resident kB after each round of ten switches: " << rss[0] << " " << rss[1] << " " << rss[2]
+            << " " << rss[3] << std::endl;
+  EXPECT_LE(rss.back() - rss[1], 24 * 1024);
   QuitCleanly(game);
 }
 
