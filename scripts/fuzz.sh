@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh [SECONDS=600] [TARGET...]
 # New inputs collect in build-fuzz/fuzz/work/<target>/; crashes are written there as
 # crash-*. Copy a finding into fuzz/corpus/<target>/ once it is fixed, so the test
-# command replays it from then on.
+# command replays it from then on. The seed files were written by fuzz/make_seeds.cpp.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework/audio/sample_decoding.h"
+#include "framework/audio/vorbis_headers.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -35,6 +36,10 @@ struct Arena {
 
 unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format, int* hertz,
                        std::size_t maxBytes) {
+  // stb_vorbis trusts some sizes in the headers: look at them first, then start again.
+  const long start = std::ftell(file);
+  if (start < 0 || !VorbisHeadersSafe(file) || std::fseek(file, start, SEEK_SET) != 0) return nullptr;
+
   Arena arena;
   if (!arena.alloc.alloc_buffer) return nullptr;
   int error = 0;

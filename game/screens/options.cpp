@@ -24,6 +24,12 @@ bool AnyHeld(MyApp& app, std::initializer_list<int> codes) {
   return false;
 }
 
+// (value + 1) mod n, as C computes it, for any value a state file can hold: the sum is
+// formed wide so that the largest int steps on to 0 instead of overflowing.
+int NextInCycle(int value, int n) {
+  return static_cast<int>((static_cast<long long>(value) + 1) % n);
+}
+
 String RowLabel(const MyApp& app, int row) {
   switch (row) {
     case 1: {
@@ -46,7 +52,7 @@ void ActOnRow(MyApp& app, int row) {
   switch (row) {
     case 1: {
       int& mode = app.settings[5];
-      mode = (mode + 1) % 4;
+      mode = NextInCycle(mode, 4);
       if (mode == 0 || mode == 2) {
         app.StopTune();
       } else if (app.gameMode > 9) {
@@ -63,7 +69,7 @@ void ActOnRow(MyApp& app, int row) {
     case 4: {
       app.PlaySFX(99, 1.0f);
       int& stick = app.settings[static_cast<std::size_t>(12 + row)];  // 15 left, 16 right
-      stick = (stick + 1) % 2;
+      stick = NextInCycle(stick, 2);
       break;
     }
     default:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/audio/gxtk_audio.h"
 #include "framework/input/input_device.h"
@@ -20,6 +21,13 @@ class HarnessGame : public TestGame {
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                int* hertz) override;
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+  // The state store as the base has it; the game drops each save's result, so it is
+  // kept here for tests to read.
+  int SaveState(const String& state) override {
+    saveResults.push_back(TestGame::SaveState(state));
+    return saveResults.back();
+  }
+  std::vector<int> saveResults;
 };
 
 class GameHarness {

@@ -37,13 +37,18 @@ bool Screenshot(const std::string& window, const std::string& pngPath) {
 }
 
 GameProcess::GameProcess(const std::string& workDir, const std::vector<std::string>& env,
-                         const std::string& program) {
+                         const std::string& exePath) {
   outPath_ = workDir + "/game-output.log";
   std::vector<std::string> envStrings;
+  auto set = [&envStrings](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(envStrings, [&name](const std::string& e) { return e.starts_with(name); });
+    envStrings.push_back(entry);
+  };
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   // The game opens GL under Mesa, whose driver allocations LeakSanitizer would report.
-  envStrings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  for (const std::string& e : env) envStrings.push_back(e);
+  set("ASAN_OPTIONS=detect_leaks=0");
+  for (const std::string& e : env) set(e);
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -54,7 +59,7 @@ GameProcess::GameProcess(const std::string& workDir, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  std::string exe = program.empty() ? std::string(FROBBLE_GAME_EXE) : program;
+  std::string exe = exePath.empty() ? std::string(FROBBLE_GAME_EXE) : exePath;
   char* argv[] = {exe.data(), nullptr};
   if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);

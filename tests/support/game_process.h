@@ -10,8 +10,9 @@
 
 class GameProcess {
  public:
-  // Starts the game with the given working directory and extra environment entries;
-  // `exe` is the program to start (empty: the game of this build).
+  // Starts the game with the given working directory and extra environment entries
+  // (NAME=value; an entry replaces the inherited one of that name). `exe` names another
+  // copy of the game to run; empty: the one this build made.
   explicit GameProcess(const std::string& workDir, const std::vector<std::string>& env = {},
                        const std::string& exe = "");
   ~GameProcess();  // kills the game if it still runs

@@ -1,0 +1,243 @@
+// The real game under faults it must survive: a data folder whose files are missing, cut
+// to half or replaced by noise; a state folder it cannot write to and a disk that is
+// full; no sound device; its window closed while it loads; and full-screen switches in
+// a burst while it loads and while it plays, with its memory watched. Each time it must
+// start, play and quit with status 0, with no sanitizer report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "framework/app/text_codec.h"
+#include "game/save/save_data.h"
+#include "tests/reliability/read_only_folder.h"
+#include "tests/reliability/reliability_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FaultE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  }
+  TempDir dir;
+};
+
+// What a player does in a few seconds: starts a game from the menu, moves, turns and
+// drops the piece, pauses and resumes, and leaves the window for another one and comes
+// back (which saves).
+void PlayALittle(GameProcess& game, OtherWindow& other) {
+  game.Focus();
+  Sleep(0.5);
+  game.Key("Return");
+  Sleep(1.0);
+  for (const char* key : {"Left", "z", "Right", "x", "space", "a", "d", "Down"}) game.Key(key, 0.15);
+  game.Key("Escape");
+  Sleep(0.6);
+  game.Key("Escape");
+  Sleep(0.6);
+  other.Focus();
+  Sleep(0.8);
+  game.Focus();
+  Sleep(0.5);
+  game.Key("Left", 0.15);
+}
+
+// Quits with F4 and expects status 0 and a clean output.
+void QuitCleanly(GameProcess& game) {
+  ASSERT_TRUE(game.Running()) << "the game ended early:\n" << game.Output();
+  game.Focus();
+  Sleep(0.2);
+  game.Key("F4");
+  int status = -1;
+  ASSERT_TRUE(game.Wait(20, status)) << "still running after F4";
+  EXPECT_EQ(status, 0) << game.Output();
+  EXPECT_EQ(SanitizerReport(game.Output()), "");
+}
+
+const std::vector<std::string> kWholeState = {"Settings Loaded", "Badges Loaded", "Highscores Loaded"};
+
+// ---- Damaged data ----
+
+enum class Damage { Missing, HalfLength, Noise };
+
+void DamageData(const fs::path& data, Damage damage) {
+  if (damage == Damage::Missing) {
+    fs::remove_all(data);
+    return;
+  }
+  std::mt19937 rng(17);
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes = ReadFile(entry.path().string());
+    if (damage == Damage::HalfLength) {
+      bytes.resize(bytes.size() / 2);
+    } else {
+      for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+    }
+    WriteFile(entry.path().string(), bytes);
+  }
+}
+
+class DamagedData : public FaultE2E, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedData, TheGameStartsPlaysSavesAndQuits) {
+  const std::string exe = CopyGame(dir.Path());
+  DamageData(fs::path(dir.Path()) / "data", GetParam());
+  OtherWindow other;
+  {
+    GameProcess game(dir.Path(), {}, exe);
+    ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+    ASSERT_TRUE(WaitForOutput(game, "Highscores Loaded", 20)) << game.Output();
+    PlayALittle(game, other);
+    QuitCleanly(game);
+  }
+  ASSERT_TRUE(FileExists(dir.File(".zorvexstate"))) << "leaving the window saves";
+  EXPECT_EQ(LoadStatusLines(dir.Path()), kWholeState);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedData,
+                         ::testing::Values(Damage::Missing, Damage::HalfLength, Damage::Noise),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Damage::Missing:
+                               return std::string("Missing");
+                             case Damage::HalfLength:
+                               return std::string("CutToHalf");
+                             default:
+                               return std::string("RandomBytes");
+                           }
+                         });
+
+// ---- A state folder that cannot be written, a full disk ----
+
+// A state file with a score in it, as an earlier run would have left. Its settings
+// predate the load-time fix-ups, so any save that reached the disk would change it.
+std::string EarlierState() {
+  SaveSettings settings{};
+  SaveBadges badges{};
+  SaveScores scores{};
+  settings[5] = 1;
+  badges[3] = true;
+  scores[0] = 4500;
+  scores[30] = 4500;
+  return EncodeUtf8(BuildSaveString(settings, badges, scores, 3));
+}
+
+// Plays with saves that cannot reach the disk and checks that the earlier file is intact
+// and that no temporary file is left beside it. `fault` starts once the game runs (its
+// output log is open by then) and ends before the game is started again.
+template <typename Fault>
+void PlayWithFailingSaves(const std::string& workDir, const std::vector<std::string>& env, Fault makeFault) {
+  WriteFile(workDir + "/.zorvexstate", EarlierState());
+  const std::string before = ReadFile(workDir + "/.zorvexstate");
+  OtherWindow other;
+  {
+    GameProcess game(workDir, env);
+    ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+    ASSERT_TRUE(WaitForOutput(game, "Highscores Loaded", 20));
+    [[maybe_unused]] auto fault = makeFault();
+    PlayALittle(game, other);  // leaving the window saves, and the save fails
+    PlayALittle(game, other);
+    QuitCleanly(game);
+  }
+  EXPECT_EQ(ReadFile(workDir + "/.zorvexstate"), before);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(workDir)) {
+    if (entry.path().filename().string().rfind(".zorvexstate", 0) == 0) ++files;
+  }
+  EXPECT_EQ(files, 1) << "a temporary file was left behind";
+  EXPECT_EQ(LoadStatusLines(workDir), kWholeState);
+}
+
+TEST_F(FaultE2E, AStateFolderThatCannotBeWrittenKeepsTheEarlierFile) {
+  {
+    ReadOnlyFolder probe(dir.Path());
+    if (!probe.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+  }
+  PlayWithFailingSaves(dir.Path(), {}, [this] { return std::make_unique<ReadOnlyFolder>(dir.Path()); });
+}
+
+TEST_F(FaultE2E, AFullDiskKeepsTheEarlierFile) {
+  // Every write to the state file or its temporary file fails with ENOSPC.
+  PlayWithFailingSaves(dir.Path(), ShimEnv({"FROBBLE_FULL_DISK=/.zorvexstate"}), [] { return 0; });
+}
+
+// ---- No sound device ----
+
+TEST_F(FaultE2E, WithoutASoundDeviceTheGameRunsSilent) {
+  OtherWindow other;
+  GameProcess game(dir.Path(), {"ALSOFT_DRIVERS=no_such_backend"});
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+  ASSERT_TRUE(WaitForOutput(game, "Highscores Loaded", 20));
+  EXPECT_NE(game.Output().find("OpenAl error: alcOpenDevice failed"), std::string::npos) << game.Output();
+  PlayALittle(game, other);
+  QuitCleanly(game);
+}
+
+// ---- Window changes while loading and playing ----
+
+TEST_F(FaultE2E, TheWindowClosedWhileLoadingEndsTheGameCleanly) {
+  for (double delay : {0.0, 0.1, 0.25}) {
+    GameProcess game(dir.Path());
+    ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+    Sleep(delay);
+    game.RequestClose();
+    int status = -1;
+    ASSERT_TRUE(game.Wait(20, status)) << "still running after the close request";
+    EXPECT_EQ(status, 0) << game.Output();
+    EXPECT_EQ(SanitizerReport(game.Output()), "");
+  }
+}
+
+// Switches between window and full screen `times` times (an even number), focusing each
+// new window and checking its size.
+void FlipFullscreen(GameProcess& game, int times, double gap) {
+  for (int i = 1; i <= times; ++i) {
+    game.Key("F11", 0.05);
+    Sleep(gap);
+    // The old window may still be there for a moment: wait for the new one.
+    const int expected = i % 2 ? 1280 : 640;
+    int x = 0, y = 0, w = 0, h = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+      if (RefocusGame(game, 2) && game.Geometry(x, y, w, h) && w == expected) break;
+      Sleep(0.05);
+    }
+    ASSERT_EQ(w, expected) << "switch " << i << " did not happen";
+  }
+}
+
+TEST_F(FaultE2E, FullScreenSwitchesWhileLoadingAndPlayingNeitherCrashNorLeak) {
+  // A small quarantine, so that freed memory shows in the resident size at once.
+  GameProcess game(dir.Path(), {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8"});
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+  game.Focus();
+  // Each switch restarts the loader, so a quick burst keeps it loading throughout.
+  FlipFullscreen(game, 10, 0.05);
+  Sleep(2);
+  game.Key("Return");  // a game
+  Sleep(1);
+
+  // Then while playing, in rounds of ten; windowed after each round.
+  std::vector<long> rss;
+  for (int round = 0; round < 4; ++round) {
+    FlipFullscreen(game, 10, 0.6);
+    Sleep(1.5);
+    rss.push_back(RssKb(game.Pid()));
+  }
+  // The first round settles the allocator; later rounds must not add to it.
+  std::cout << "resident kB after each round of ten switches: " << rss[0] << " " << rss[1] << " " << rss[2]
+            << " " << rss[3] << std::endl;
+  EXPECT_LE(rss.back() - rss[1], 24 * 1024);
+  QuitCleanly(game);
+}
+
+}  // namespace
