@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libglfw3-dev libgl-dev libopenal-dev libstb-dev
   # the asset generator
-  libcairo2-dev libvorbis-dev fonts-dejavu-core
+  libcairo2-dev libvorbis-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-apps x11-utils imagemagick sox libx11-dev
