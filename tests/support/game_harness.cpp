@@ -1,5 +1,10 @@
 #include "tests/support/game_harness.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "framework/app/app_module.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/sample_decoding.h"
@@ -7,7 +12,28 @@
 #include "game/app/random.h"
 #include "game/globals.h"
 
+namespace {
+
+// Working folders of the harnesses alive in this process. A test that lets the game quit
+// ends its (child) process through exit(), past every destructor; the folders go then.
+std::vector<std::string>& LiveFolders() {
+  static auto* folders = new std::vector<std::string>();
+  return *folders;
+}
+
+void RemoveLiveFolders() {
+  for (const std::string& folder : LiveFolders()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+}
+
+}  // namespace
+
 GameHarness::GameHarness() {
+  static const bool registered = std::atexit(RemoveLiveFolders) == 0;
+  (void)registered;
+  LiveFolders().push_back(dir.Path());
   cwd = std::make_unique<ScopedChdir>(dir.Path());
   _game = &game;
   _app = nullptr;
@@ -39,6 +65,7 @@ unsigned char* HarnessGame::LoadImageData(const String& path, int* width, int* h
 }
 
 GameHarness::~GameHarness() {
+  std::erase(LiveFolders(), dir.Path());
   delete app;  // unregisters the application and releases its sounds before the device
   if (audio && GetAudioDevice() == audio.get()) SetAudioDevice(nullptr);
   audio.reset();
