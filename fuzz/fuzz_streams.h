@@ -1,20 +1,28 @@
 // C streams over a fuzzer's input bytes, for the readers that take an open FILE*: one
 // that can seek and tell its length, as a file on disk does, and one that cannot, as a
-// pipe does. Both close themselves.
+// pipe does. Both close themselves. Also the decoded audio block the audio targets check.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 
-struct StreamCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
+#include "framework/app/bb_game.h"
+
+using FuzzStream = UniqueFile;
+
+// What an audio decoder returned: the block (freed with the object) and its sizes.
+struct Decoded {
+  unsigned char* data = nullptr;
+  int length = -1, channels = -1, format = -1, hertz = -1;
+  ~Decoded() { std::free(data); }
+  std::size_t Bytes() const {
+    return static_cast<std::size_t>(length) * static_cast<std::size_t>(channels) *
+           static_cast<std::size_t>(format);
   }
 };
-using FuzzStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // A read-only stream over the bytes, seekable like a file.
 inline FuzzStream OpenMemory(const std::uint8_t* data, std::size_t size) {

@@ -13,16 +13,6 @@
 
 namespace {
 
-struct Decoded {
-  unsigned char* data = nullptr;
-  int length = -1, channels = -1, format = -1, hertz = -1;
-  ~Decoded() { std::free(data); }
-  std::size_t Bytes() const {
-    return static_cast<std::size_t>(length) * static_cast<std::size_t>(channels) *
-           static_cast<std::size_t>(format);
-  }
-};
-
 volatile unsigned sink;
 
 // Three decoder chunks of 4096 frames: small enough to reach the cap on longer streams.

@@ -1,11 +1,7 @@
 // Keys, characters and the mouse through a real GLFW window under the test's X display:
 // xdotool sends X events to the input echo program (input_echo.cpp), which prints what
 // its updates saw; the test compares that with what each key and click must give.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,8 +15,6 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -106,40 +100,15 @@ std::vector<int> AllChars(const std::vector<Update>& updates) {
 // The echo program in a working directory of the test's, its output in a file.
 class EchoProcess {
  public:
-  explicit EchoProcess(const std::string& dir) : outPath_(dir + "/echo.log") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::string exe = INPUT_ECHO_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~EchoProcess() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  EchoProcess(const EchoProcess&) = delete;
-  EchoProcess& operator=(const EchoProcess&) = delete;
+  explicit EchoProcess(const std::string& dir) : process_(dir, {}, INPUT_ECHO_EXE) {}
 
   // Finds the window, notes its position and gives it the focus; false if it never came.
   bool Ready() {
-    if (pid_ <= 0) return false;
-    window = RunCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
-                        " --name '^Frobble Blocks$' 2>/dev/null | head -n 1");
+    window = process_.WaitForWindow(20);
     if (window.empty()) return false;
-    std::istringstream geometry(RunCommand("xdotool getwindowgeometry --shell " + window));
-    std::string line;
-    while (std::getline(geometry, line)) {
-      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    }
-    RunCommand("xdotool windowfocus --sync " + window);
+    int w = 0, h = 0;
+    process_.Geometry(x, y, w, h);
+    process_.Focus();
     // Let the first updates run so the window's initial pointer report is out of the way.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return true;
@@ -148,30 +117,22 @@ class EchoProcess {
   // Runs an xdotool command line (everything after "xdotool").
   static void Xdotool(const std::string& args) { RunCommand("xdotool " + args); }
 
-  // Sends F4 and waits for the exit; the status, or -1 if it did not end within 20 s.
+  // Sends F4 and waits for the exit; the status (128 + signal after a signal), or -1 if it
+  // did not end within 20 s.
   int Quit() {
     Xdotool("keydown F4 sleep 0.1 keyup F4");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    int status = 0;
+    if (!process_.Wait(20, status)) return -1;
+    return status >= 0 ? status : 128 - status;
   }
 
-  std::string Output() const { return ReadFile(outPath_); }
+  std::string Output() { return process_.Output(); }
 
   std::string window;
   int x = 0, y = 0;
 
  private:
-  std::string outPath_;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
+  GameProcess process_;
 };
 
 class InputWindow : public ::testing::Test {
