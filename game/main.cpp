@@ -22,18 +22,18 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every argument is looked at before any window or sound device opens, so a typo
+  // The first argument decides, before any window or sound device opens, so a typo
   // costs nothing but the usage text.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    if (std::strcmp(argv[1], "--version") == 0) {
       std::printf("frobble-blocks %s\n", FROBBLE_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "frobble-blocks: unknown option '%s'\n%s", argv[i], kUsage);
+    std::fprintf(stderr, "frobble-blocks: unknown option '%s'\n%s", argv[1], kUsage);
     return 2;
   }
   BBZorvexGame::Main(argc, argv, bbInit, bbMain);
