@@ -13,6 +13,8 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
+#include "framework/app/platform/gamepad_mappings.h"
 #include "framework/app/text_codec.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/graphics/graphics_device.h"
@@ -63,7 +66,46 @@ static_assert(GamepadReading::kLeftX == GLFW_GAMEPAD_AXIS_LEFT_X &&
               GamepadReading::kAxisCount == GLFW_GAMEPAD_AXIS_LAST + 1);
 static_assert(kJoystickIds == GLFW_JOYSTICK_LAST + 1);
 
+// The players' own mappings join GLFW's built-in list before the first joystick poll.
+// GLFW reports a line it still refuses through its error state (no callback is set), so
+// the last such description is read back and shown.
+void ApplyGamepadMappings() {
+  GamepadMappings mappings =
+      ReadGamepadMappings(std::getenv("SDL_GAMECONTROLLERCONFIG"),
+                          GamepadMappingsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  for (const std::string& line : mappings.errors) std::fprintf(stderr, "%s\n", line.c_str());
+  if (mappings.text.empty()) return;
+  glfwGetError(nullptr);
+  glfwUpdateGamepadMappings(mappings.text.c_str());
+  const char* why = nullptr;
+  if (glfwGetError(&why) != GLFW_NO_ERROR) {
+    std::fprintf(stderr, "frobble-blocks: gamepad mappings: GLFW refused a mapping: %s\n", why ? why : "");
+  }
+}
+
+// The primary monitor's content scale (the smaller axis) and desktop size; 1 and 0 x 0
+// when there is no monitor.
+WindowSize ScaledStartWindow() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (!monitor) return StartWindowSize(1.0f, 0, 0);
+  float sx = 1.0f, sy = 1.0f;
+  glfwGetMonitorContentScale(monitor, &sx, &sy);
+  const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+  return StartWindowSize(std::min(sx, sy), mode ? mode->width : 0, mode ? mode->height : 0);
+}
+
 }  // namespace
+
+WindowSize StartWindowSize(float contentScale, int desktopWidth, int desktopHeight) {
+  // NaN and scales below 1 fall to 1; the cap keeps the products far from overflow.
+  int factor = contentScale >= 1.0f ? static_cast<int>(std::floor(std::min(contentScale, 16.0f))) : 1;
+  auto fits = [&](int f) {
+    return (desktopWidth <= 0 || kWindowedWidth * f <= desktopWidth) &&
+           (desktopHeight <= 0 || kWindowedHeight * f <= desktopHeight);
+  };
+  while (factor > 1 && !fits(factor)) --factor;
+  return {kWindowedWidth * factor, kWindowedHeight * factor};
+}
 
 BBGlfwGame::BBGlfwGame() {
   _glfwGame = this;
@@ -118,7 +160,8 @@ void BBGlfwGame::UpdateEvents() {
 }
 
 void BBGlfwGame::Run() {
-  SetGlfwWindow(kWindowedWidth, kWindowedHeight, 8, 8, 8, 0, 0, 0, false);
+  const WindowSize size = ScaledStartWindow();
+  SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, 0, false);
   StartGame();
   while (LoopPass()) {
   }
@@ -452,9 +495,13 @@ int BBZorvexGame::Main(int argc, char** argv, void (*initGlobals)(), void (*crea
   // Hats are read separately and appended to the buttons by the joystick code.
   glfwInitHint(GLFW_JOYSTICK_HAT_BUTTONS, GLFW_FALSE);
   if (!glfwInit()) {
+    const char* why = nullptr;
+    glfwGetError(&why);
     Print("glfwInit failed");
+    if (why) std::fprintf(stderr, "frobble-blocks: GLFW cannot start: %s\n", why);
     std::exit(255);
   }
+  ApplyGamepadMappings();
   auto* game = new BBZorvexGame();
   g_argc = argc;
   g_argv = argv;

@@ -103,6 +103,17 @@ class BBZorvexGame : public BBGlfwGame {
   static int Main(int argc, char** argv, void (*initGlobals)(), void (*createApp)());
 };
 
+// The first window's size in pixels: 640 x 480 times the monitor's content scale rounded
+// down, so that a high-density screen does not get a postage stamp. The factor steps
+// down while the window would not fit the desktop (a size of 0 means unknown); at
+// least 1.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize StartWindowSize(float contentScale, int desktopWidth, int desktopHeight);
+
 // The process's arguments, kept by Main.
 extern int g_argc;
 extern char** g_argv;

@@ -1,0 +1,39 @@
+// Extra gamepad mappings that players keep in the common SDL text format: read from the
+// environment and from a file in the user's configuration folder, checked lightly line
+// by line and joined into the text that glfw_game.cpp hands to GLFW.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GamepadMappings {
+  std::string text;                 // the accepted lines, each ending in '\n'
+  std::vector<std::string> errors;  // one line each, ready for standard error
+};
+
+// A file larger than this is no mapping list (the community list is well under 1 MiB).
+inline constexpr std::size_t kMaxMappingFileBytes = 8u << 20;
+// Problems reported one by one from a single source; the rest are only counted, so a
+// file of junk cannot flood the terminal.
+inline constexpr int kMaxReportedMappingErrors = 5;
+
+// What is wrong with one mapping line, or empty when GLFW can parse it. GLFW skips bad
+// lines quietly, so this is where a player learns why a pad stayed unmapped.
+std::string CheckMappingLine(std::string_view line);
+
+// Adds the mapping lines of `content` to `out`; `source` names it in the messages.
+// Blank lines and # comments are skipped; a malformed line is reported and left out.
+// Content holding a NUL byte is not text: the whole source is reported and left out.
+void AddMappings(const std::string& source, std::string_view content, GamepadMappings& out);
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/frobble-blocks/gamecontrollerdb.txt, or empty when
+// neither variable gives an absolute folder.
+std::string GamepadMappingsFile(const char* xdgConfigHome, const char* home);
+
+// The file's mappings first, then those of the environment variable (its value, or
+// null), so that a mapping given for one run replaces the stored one for the same pad.
+// A missing file is no problem; one that cannot be read, is not a regular file or is
+// too large is reported in one line.
+GamepadMappings ReadGamepadMappings(const char* environmentValue, const std::string& filePath);

@@ -1,0 +1,169 @@
+// The real game on the desktop, beyond the Parts' own start-up: a wrong command line is
+// refused before any window or sound, a failed GLFW start says why, the players' own
+// gamepad mappings are read and their faults reported, and a high-density monitor gets
+// a larger first window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/support/game_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the game with the shell words `args` and environment changes `env` (for env(1)),
+// waiting for its end; standard output and error apart.
+Finished RunGame(const std::string& env, const std::string& args, TempDir& dir) {
+  const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+  int rc =
+      std::system(("cd '" + dir.Path() + "' && timeout 60 env " + env + " ASAN_OPTIONS=detect_leaks=0 '" +
+                   FROBBLE_GAME_EXE + "' " + args + " >'" + out + "' 2>'" + err + "' </dev/null")
+                      .c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(out), ReadFile(err)};
+}
+
+int Lines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// F4 until the game ends (the first may come before an update can see it).
+void Quit(GameProcess& game) {
+  int status = -1;
+  bool ended = false;
+  for (int i = 0; i < 20 && !ended; ++i) {
+    game.Key("F4");
+    ended = game.Wait(2, status);
+  }
+  ASSERT_TRUE(ended) << "still running after F4";
+  EXPECT_EQ(status, 0) << game.Output();
+}
+
+TEST(CommandLine, AnUnknownArgumentGivesTheUsageOnStandardErrorAndStatusTwoBeforeGlfwStarts) {
+  TempDir dir;
+  // A display that does not exist: reaching GLFW would print "glfwInit failed" and end
+  // with 255, so status 2 and silence on standard output show nothing was opened.
+  for (const char* args : {"--fullscreen", "-h", "level1", "'' --help", "--versions"}) {
+    Finished r = RunGame("DISPLAY=:999", args, dir);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(r.err.rfind("frobble-blocks: unknown option", 0), 0u) << args << ": " << r.err;
+    EXPECT_NE(r.err.find("Usage: frobble-blocks [--help | --version]"), std::string::npos) << args;
+  }
+  Finished help = RunGame("DISPLAY=:999", "--help", dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: frobble-blocks"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, AFailedGlfwStartKeepsItsLineAndStatusAndAddsGlfwsReason) {
+  TempDir dir;
+  Finished r = RunGame("-u DISPLAY -u WAYLAND_DISPLAY", "", dir);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "glfwInit failed\n");
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("frobble-blocks: GLFW cannot start: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << "GLFW names what is missing: " << r.err;
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  }
+  TempDir dir;
+};
+
+TEST_F(Desktop, MalformedGamepadMappingsAreReportedAndTheGameStillStarts) {
+  const std::string config = dir.File("config");
+  ASSERT_EQ(std::system(("mkdir -p '" + config + "/frobble-blocks'").c_str()), 0);
+  WriteFile(
+      config + "/frobble-blocks/gamecontrollerdb.txt",
+      "# kept by the player\n03000000f0b000001234000010010000,Pad,a:b0,leftx:a0,\nthis is no mapping\n");
+  GameProcess game(dir.Path(), {"XDG_CONFIG_HOME=" + config,
+                                "SDL_GAMECONTROLLERCONFIG=03000000f0b000001234000010010000,Pad,a:q0,"});
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+  const std::string out = game.Output();
+  EXPECT_NE(out.find("frobble-blocks: gamepad mappings: " + config +
+                     "/frobble-blocks/gamecontrollerdb.txt: line 3 does not start with a 32-digit"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("frobble-blocks: gamepad mappings: SDL_GAMECONTROLLERCONFIG: line 1 \"a:q0\""),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("GLFW refused"), std::string::npos) << "the good line reached GLFW intact";
+  game.Focus();
+  Quit(game);
+}
+
+// Waits until the game's current window has the given size.
+bool WaitForSize(GameProcess& game, int width, int height) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int x = 0, y = 0, w = 0, h = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!game.WaitForWindow(1).empty() && game.Geometry(x, y, w, h) && w == width && h == height) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Sets the X resources that GLFW reads the content scale from, for its lifetime, and
+// puts back what the display had.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(int dpi) {
+    // xprop prints the value quoted, with C escapes; printf %b turns them back.
+    old_ = RunCommand(
+        "xprop -root -notype RESOURCE_MANAGER 2>/dev/null | sed -n 's/^RESOURCE_MANAGER = "
+        "\"\\(.*\\)\"$/\\1/p'");
+    Set("Xft.dpi:\\t" + std::to_string(dpi) + "\\n");
+  }
+  ~ScreenDpi() {
+    if (old_.empty()) {
+      std::system("xprop -root -remove RESOURCE_MANAGER");
+    } else {
+      Set(old_);
+    }
+  }
+
+ private:
+  static void Set(const std::string& escaped) {
+    std::system(
+        ("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf '%b' '" + escaped + "')\"")
+            .c_str());
+  }
+  std::string old_;
+};
+
+TEST_F(Desktop, OnADoubleDensityScreenTheFirstWindowIsTwiceAsLargeAndFullScreenStillWorks) {
+  ScreenDpi dpi(192);  // content scale 2
+  GameProcess game(dir.Path());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(game.Geometry(x, y, w, h));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  game.Focus();
+
+  // Full screen covers the desktop; back from it the window has the size the game asks
+  // for, 640 x 480.
+  int screenW = 0, screenH = 0;
+  std::sscanf(RunCommand("xdotool getdisplaygeometry").c_str(), "%d %d", &screenW, &screenH);
+  game.Key("F11");
+  EXPECT_TRUE(WaitForSize(game, screenW, screenH)) << "full screen";
+  game.Key("F11");
+  EXPECT_TRUE(WaitForSize(game, 640, 480)) << "windowed again";
+  Quit(game);
+}
+
+}  // namespace
