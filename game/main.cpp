@@ -22,8 +22,12 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The first argument decides, before any window or sound device opens, so a typo
+  // One argument at most, decided before any window or sound device opens, so a typo
   // costs nothing but the usage text.
+  if (argc > 2) {
+    std::fprintf(stderr, "frobble-blocks: too many arguments\n%s", kUsage);
+    return 2;
+  }
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);

@@ -3,7 +3,9 @@
 // gamepad mappings are read and their faults reported, and a high-density monitor gets
 // a larger first window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,11 +55,11 @@ TEST(CommandLine, AnUnknownArgumentGivesTheUsageOnStandardErrorAndStatusTwoBefor
   TempDir dir;
   // A display that does not exist: reaching GLFW would print "glfwInit failed" and end
   // with 255, so status 2 and silence on standard output show nothing was opened.
-  for (const char* args : {"--fullscreen", "-h", "level1", "'' --help", "--versions"}) {
+  for (const char* args : {"--fullscreen", "-h", "level1", "'' --help", "--versions", "--help --bogus"}) {
     Finished r = RunGame("DISPLAY=:999", args, dir);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
-    EXPECT_EQ(r.err.rfind("frobble-blocks: unknown option", 0), 0u) << args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("frobble-blocks: ", 0), 0u) << args << ": " << r.err;
     EXPECT_NE(r.err.find("Usage: frobble-blocks [--help | --version]"), std::string::npos) << args;
   }
   Finished help = RunGame("DISPLAY=:999", "--help", dir);
@@ -117,36 +119,52 @@ bool WaitForSize(GameProcess& game, int width, int height) {
   return false;
 }
 
-// Sets the X resources that GLFW reads the content scale from, for its lifetime, and
-// puts back what the display had.
-class ScreenDpi {
+// An X server of the test's own whose resources say `dpi`, made the display of this test
+// process (and so of the game it starts) for its lifetime. A screen of its own, because
+// the shared test display's resources are read by every game other tests start meanwhile.
+class PrivateDisplay {
  public:
-  explicit ScreenDpi(int dpi) {
-    // xprop prints the value quoted, with C escapes; printf %b turns them back.
-    old_ = RunCommand(
-        "xprop -root -notype RESOURCE_MANAGER 2>/dev/null | sed -n 's/^RESOURCE_MANAGER = "
-        "\"\\(.*\\)\"$/\\1/p'");
-    Set("Xft.dpi:\\t" + std::to_string(dpi) + "\\n");
+  explicit PrivateDisplay(int dpi) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    ok_ = std::system(("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf 'Xft.dpi:\\t" +
+                       std::to_string(dpi) + "\\n')\"").c_str()) == 0;
   }
-  ~ScreenDpi() {
-    if (old_.empty()) {
-      std::system("xprop -root -remove RESOURCE_MANAGER");
-    } else {
-      Set(old_);
+  ~PrivateDisplay() {
+    if (!old_.empty()) setenv("DISPLAY", old_.c_str(), 1);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
     }
   }
+  bool Ok() const { return ok_; }
 
  private:
-  static void Set(const std::string& escaped) {
-    std::system(
-        ("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf '%b' '" + escaped + "')\"")
-            .c_str());
-  }
+  pid_t pid_ = -1;
   std::string old_;
+  bool ok_ = false;
 };
 
 TEST_F(Desktop, OnADoubleDensityScreenTheFirstWindowIsTwiceAsLargeAndFullScreenStillWorks) {
-  ScreenDpi dpi(192);  // content scale 2
+  PrivateDisplay display(192);  // content scale 2
+  ASSERT_TRUE(display.Ok()) << "could not start an X server with its own resources";
   GameProcess game(dir.Path());
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   int x = 0, y = 0, w = 0, h = 0;
