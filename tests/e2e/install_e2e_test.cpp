@@ -8,16 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/support/game_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void Sleep(double s) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(s));
-}
 
 // Distinct colours in a screenshot: a blank or black window has one or two.
 int Colours(const std::string& png) {
@@ -30,15 +25,15 @@ void PlayInstalledGame(const std::string& exe, TempDir& dir) {
   GameProcess game(dir.Path(), {}, exe);
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
-  Sleep(2.0);  // loading, then the menu
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   const std::string menu = dir.File("menu.png");
-  ASSERT_TRUE(Screenshot(game.Window(), menu));
+  Shot shot;
+  ASSERT_TRUE(game.SettledScreenshot(menu, shot)) << "the menu never settled";
   EXPECT_GT(Colours(menu), 50) << "the menu shows pictures from the data folder";
-  game.Key("Return");
-  Sleep(1.5);
+  ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
   game.Key("Left");
   const std::string play = dir.File("play.png");
-  ASSERT_TRUE(Screenshot(game.Window(), play));
+  ASSERT_TRUE(game.SettledScreenshot(play, shot, 0.04)) << "the play screen never settled";
   EXPECT_GT(Colours(play), 50);
   game.Key("F4");
   int status = -1;
