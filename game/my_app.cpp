@@ -192,8 +192,8 @@ int MyApp::OnUpdate() {
     }
   }
 
+  ReportScreen(*this);  // before the loader's last step: the screen shows from the next frame
   if (loadStep > 0) Loader();
-  ReportScreen(*this);
 
   if (DebugMode == 1) {
     ResetDraw();

@@ -104,6 +104,7 @@ TEST_F(StartupE2E, ASavedStateIsReadBackAtTheNextStart) {
     Shot gear;
     ASSERT_TRUE(game.SettledScreenshot(dir.File("gear.png"), gear));
     ASSERT_TRUE(game.KeyToScreen("Return", "options"));
+    ASSERT_TRUE(game.SettledScreenshot(dir.File("options.png"), gear));  // slid in
     ASSERT_TRUE(game.KeyToScreen("Escape", "menu"));  // closing the options saves
     ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File(".zorvexstate")); }, 30));
     game.Key("F4");

@@ -167,13 +167,17 @@ bool GameProcess::Screenshot(const std::string& pngPath) {
 }
 
 bool GameProcess::SettledScreenshot(const std::string& pngPath, Shot& shot, double share, double seconds) {
-  Shot previous;
+  // Three shots in a row, so that one slow frame between two shots does not pass for a
+  // screen at rest.
+  Shot first, second;
   return WaitUntil(
       [&] {
-        previous = std::move(shot);
+        first = std::move(second);
+        second = std::move(shot);
         shot = Shot();
         if (!Screenshot(pngPath) || !shot.Load(pngPath)) return false;
-        return !previous.rgb.empty() && shot.DifferenceFrom(previous) <= share;
+        return !first.rgb.empty() && !second.rgb.empty() && second.DifferenceFrom(first) <= share &&
+               shot.DifferenceFrom(second) <= share;
       },
       seconds, 0.05);
 }
