@@ -232,8 +232,18 @@ bool GameProcess::WaitForScreen(const std::string& screen, double seconds) {
 }
 
 bool GameProcess::KeyToScreen(const std::string& key, const std::string& screen, double seconds) {
-  Key(key);
-  return WaitForScreen(screen, seconds);
+  // A press that met a latch still held from the key before is dropped by the game. It
+  // was dropped when the game has gone on for two more stats lines (two seconds of
+  // passes) without the screen changing: then press again.
+  const std::string from = Screen();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (Running() && std::chrono::steady_clock::now() < deadline) {
+    Key(key);
+    const std::size_t lines = StatsLines().size();
+    WaitUntil([&] { return Screen() != from || StatsLines().size() >= lines + 2 || !Running(); }, seconds);
+    if (Screen() != from) return WaitForScreen(screen, seconds);
+  }
+  return false;
 }
 
 void GameProcess::RequestClose() {

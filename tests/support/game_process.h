@@ -58,7 +58,8 @@ class GameProcess {
   // empty before the first; and a wait until it is `screen`.
   std::string Screen();
   bool WaitForScreen(const std::string& screen, double seconds = 30);
-  // Holds `key` and waits for the screen to become `screen`; false if it did not.
+  // Holds `key` and waits for the screen to become `screen`, pressing again when the game
+  // ran on for two seconds on the same screen; false if it did not become `screen`.
   bool KeyToScreen(const std::string& key, const std::string& screen, double seconds = 30);
   // The statistics lines (not events) written so far.
   std::vector<std::string> StatsLines();
