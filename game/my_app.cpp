@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/app/errors.h"
+#include "framework/app/frame_stats.h"
 #include "framework/audio/audio_module.h"
 #include "framework/input/input_device.h"
 
@@ -21,6 +22,24 @@ constexpr int kLatchActions[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99}
 // Window pixels to virtual-screen pixels. Before the first render has set the scale
 // there is nothing to divide by; the position is then taken as it is.
 int ToVirtual(float v, float scale) { return static_cast<int>(scale > 0 ? v / scale : v); }
+
+// The screen the player sees, told to FROBBLE_STATS when it changes: end-to-end tests wait
+// for it before they send the keys meant for that screen.
+const char* ScreenName(const MyApp& app) {
+  if (app.loadStep > 0) return "screen_loading";
+  if (app.optionsOpen == 1) return "screen_options";
+  if (app.gameMode == 1) return app.creditsOpen == 1 ? "screen_credits" : "screen_menu";
+  if (app.gameMode == 10) return app.paused != 0 ? "screen_pause" : "screen_play";
+  return nullptr;  // a one-frame mode on the way to another
+}
+
+void ReportScreen(const MyApp& app) {
+  static const char* reported = nullptr;
+  const char* screen = ScreenName(app);
+  if (screen == nullptr || screen == reported) return;
+  reported = screen;
+  FrameStatsEvent(screen);
+}
 
 // Game paused by the framework on a loss of focus: shown fully open on return.
 void PauseForSuspend(MyApp& app) {
@@ -173,6 +192,7 @@ int MyApp::OnUpdate() {
     }
   }
 
+  ReportScreen(*this);  // before the loader's last step: the screen shows from the next frame
   if (loadStep > 0) Loader();
 
   if (DebugMode == 1) {
@@ -186,6 +206,7 @@ int MyApp::OnUpdate() {
 }
 
 int MyApp::OnSuspend() {
+  FrameStatsEvent("suspend");
   PauseForSuspend(*this);
   _updateRate = 5;
   _game->SetUpdateRate(5);
@@ -194,6 +215,7 @@ int MyApp::OnSuspend() {
 }
 
 int MyApp::OnResume() {
+  FrameStatsEvent("resume");
   PauseForSuspend(*this);
   _updateRate = 60;
   _game->SetUpdateRate(60);

@@ -64,16 +64,19 @@ void FrameStats::Render(double renderSeconds, double swapSeconds, bool wasPresen
   }
   lastFlushes = flushTotal;
   lastGlDraws = glDrawTotal;
-  if (!wasPresented) return;
-  ++presented;
-  swapSum += swapSeconds;
-  swapMax = std::max(swapMax, swapSeconds);
-  if (!anyPresented || pendingEvent) {
-    std::fprintf(out, "t_ms=%lld event=%s\n", WallMillis(), anyPresented ? pendingEvent : "first_frame");
-    if (anyPresented) pendingEvent = nullptr;
-    anyPresented = true;
-    std::fflush(out);
+  if (wasPresented) {
+    ++presented;
+    swapSum += swapSeconds;
+    swapMax = std::max(swapMax, swapSeconds);
   }
+  const bool firstFrame = wasPresented && !anyPresented;
+  if (!firstFrame && (!anyPresented || pendingEvents.empty())) return;
+  const long long now = WallMillis();
+  if (firstFrame) std::fprintf(out, "t_ms=%lld event=first_frame\n", now);
+  anyPresented = true;
+  for (const char* name : pendingEvents) std::fprintf(out, "t_ms=%lld event=%s\n", now, name);
+  pendingEvents.clear();
+  std::fflush(out);
 }
 
 void FrameStats::PassEnd(double workSeconds) {
@@ -82,7 +85,7 @@ void FrameStats::PassEnd(double workSeconds) {
 }
 
 void FrameStats::Event(const char* name) {
-  pendingEvent = name;
+  pendingEvents.push_back(name);
 }
 
 void FrameStats::WriteLine() {

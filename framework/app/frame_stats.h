@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 class FrameStats {
  public:
@@ -28,8 +29,10 @@ class FrameStats {
   // The work of one loop pass (render, swap and updates, without the sleep and the event
   // pump); ends the pass and writes the line when a second has gone by.
   void PassEnd(double workSeconds);
-  // A named moment (e.g. "loaded"), written with the wall-clock time of the next presented
-  // frame. The first presented frame is written as "first_frame" by itself.
+  // A named moment (e.g. "loaded"), written with the wall-clock time of the next render
+  // (a kept frame counts: the picture on screen already shows the moment). Moments marked
+  // before one render are all written, in order. The first presented frame is written as
+  // "first_frame" by itself.
   void Event(const char* name);
 
  private:
@@ -40,7 +43,7 @@ class FrameStats {
   static FrameStats* active;
   std::FILE* out = nullptr;
   Clock::time_point intervalStart;
-  const char* pendingEvent = nullptr;
+  std::vector<const char*> pendingEvents;  // names are string literals
   bool anyPresented = false;
   long long lastFlushes = -1, lastGlDraws = -1;
   // Totals and maxima of the current interval.

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/support/game_process.h"
 #include "tests/support/temp_dir.h"
@@ -22,16 +21,6 @@
 extern char** environ;
 
 namespace {
-
-// Polls `ready` every 20 ms until it holds or `seconds` pass.
-bool WaitFor(const std::function<bool()>& ready, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // Runs a shell command with its output in `log`; its exit status.
 int Shell(const std::string& command, const std::string& log) {
@@ -86,7 +75,7 @@ class OtherWindow {
     char prog[] = "xclock";
     char* argv[] = {prog, nullptr};
     if (posix_spawnp(&pid_, prog, nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    WaitFor(
+    WaitUntil(
         [&] {
           window_ = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
                                " 2>/dev/null | head -n 1");
@@ -123,17 +112,17 @@ void PlayAsAPlayer(const std::string& root, TempDir& dir) {
   EXPECT_EQ(Mode(folder), "700");
   EXPECT_EQ(ReadFile(folder + "/.zorvexstate"), "scores of an earlier version") << "copied before the start";
   game.Focus();
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(stats).find("event=menu") != std::string::npos; }, 90))
-      << game.Output();
+  ASSERT_TRUE(game.WaitForScreen("menu", 90)) << game.Output();
   const std::string menu = dir.File("menu.png");
-  ASSERT_TRUE(Screenshot(game.Window(), menu));
+  Shot shot;
+  ASSERT_TRUE(game.SettledScreenshot(menu, shot)) << "the menu never settled";
   EXPECT_GT(Colours(menu), 50) << "the menu shows pictures from the data folder";
 
   {
     OtherWindow other;
     ASSERT_TRUE(other.Shown());
     EXPECT_TRUE(
-        WaitFor([&] { return ReadFile(folder + "/.zorvexstate") != "scores of an earlier version"; }, 30))
+        WaitUntil([&] { return ReadFile(folder + "/.zorvexstate") != "scores of an earlier version"; }, 30))
         << "losing the focus saves, in the player's folder";
   }
   EXPECT_FALSE(FileExists(work + "/.zorvexstate")) << "nothing saved in the working directory";

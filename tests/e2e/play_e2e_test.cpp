@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
@@ -19,8 +18,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
 ino_t StateInode(const std::string& path) {
   struct stat st {};
@@ -35,12 +32,17 @@ class PlayE2E : public ::testing::Test {
     std::filesystem::create_directories(shots);
   }
 
-  Shot Take(GameProcess& game, const std::string& name) {
+  // A screenshot once the screen has stopped moving: `share` allows for what moves on
+  // its own (the falling piece in a game).
+  Shot Take(GameProcess& game, const std::string& name, double share = 0.01) {
     Shot shot;
-    std::string path = shots + "/" + name + ".png";
-    EXPECT_TRUE(game.Screenshot(path)) << name;
-    EXPECT_TRUE(shot.Load(path)) << name;
+    EXPECT_TRUE(game.SettledScreenshot(shots + "/" + name + ".png", shot, share)) << name << " never settled";
     return shot;
+  }
+  // Waits for the screen to stop moving (a focus moved, a panel slid) before the next input.
+  void Settle(GameProcess& game) {
+    Shot shot;
+    EXPECT_TRUE(game.SettledScreenshot(dir.File("settle.png"), shot)) << "the screen never settled";
   }
 
   // Reads the state file back as the game would: every section must be valid.
@@ -75,65 +77,57 @@ class PlayE2E : public ::testing::Test {
   std::string shots;
 };
 
+constexpr double kPlayMoves = 0.04;  // the falling piece's share of a settled play screen
+
 TEST_F(PlayE2E, KeyboardOnly) {
   GameProcess game(dir.Path());
   ASSERT_FALSE(game.WaitForWindow().empty());
   game.Focus();
-  Sleep(1.5);
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "kb_1_menu");
   double r, g, b;
   menu.MeanRgb(400, 220, 60, 60, r, g, b);
   EXPECT_GT(b, r + 40) << "the menu's background is blue";
 
   game.Key("Down");  // Fast
-  Sleep(0.3);
-  game.Key("Return");
-  Sleep(1.0);
-  Shot play = Take(game, "kb_2_play");
+  Settle(game);
+  ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
+  Shot play = Take(game, "kb_2_play", kPlayMoves);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the play screen replaced the menu";
 
-  game.Key("Escape");
-  Sleep(1.0);
+  ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();
   Shot pause = Take(game, "kb_3_pause");
   EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8) << "the pause screen darkens the play screen";
 
   game.Key("Down");  // the options button
-  Sleep(0.2);
-  game.Key("Return");
-  Sleep(1.0);
+  Settle(game);
+  ASSERT_TRUE(game.KeyToScreen("Return", "options")) << game.Screen();
   Shot options = Take(game, "kb_4_options");
   options.MeanRgb(300, 430, 40, 40, r, g, b);
   EXPECT_GT(r, b + 40) << "the options box is drawn over the pause screen";
 
-  game.Key("Escape");  // closes the options and saves them
-  Sleep(1.0);
-  ASSERT_TRUE(FileExists(dir.File(".zorvexstate")));
-  game.Key("Escape");  // resumes
-  Sleep(1.0);
-  Shot resumed = Take(game, "kb_5_resumed");
+  ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();  // closes the options and saves them
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File(".zorvexstate")); }, 30));
+  Settle(game);
+  ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();  // resumes
+  Shot resumed = Take(game, "kb_5_resumed", kPlayMoves);
   EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
 
   PlayUntilGameOver(
-      game,
-      [&] {
-        game.Key("Down", 0.6);
-        Sleep(0.1);
-      },
-      "kb_6");
-  Sleep(1.0);
+      game, [&] { game.Key("Down", 0.6); }, "kb_6");
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
   Take(game, "kb_7_menu_after_game");
   ExpectValidState();
 
   game.Key("Right");
-  Sleep(0.2);
+  Settle(game);
   game.Key("Right");
-  Sleep(0.2);
-  game.Key("Return");
-  Sleep(1.5);
+  Settle(game);
+  ASSERT_TRUE(game.KeyToScreen("Return", "credits")) << game.Screen();
   Shot credits = Take(game, "kb_8_credits");
   EXPECT_GT(credits.DifferenceFrom(menu), 0.3) << "the credits cover the menu";
-  game.Key("Return");  // any action key closes them
-  Sleep(1.0);
+  ASSERT_TRUE(game.KeyToScreen("Return", "menu")) << game.Screen();  // any action key closes them
+  Settle(game);
   game.Key("Escape");  // Back on the plain menu quits
   int status = -1;
   ASSERT_TRUE(game.Wait(10, status)) << "Back in the menu did not quit";
@@ -145,57 +139,51 @@ TEST_F(PlayE2E, MouseOnly) {
   GameProcess game(dir.Path());
   ASSERT_FALSE(game.WaitForWindow().empty());
   game.Focus();
-  Sleep(1.5);
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "mouse_1_menu");
 
   game.Click(570, 432);  // the start icon under the score panel
-  Sleep(1.0);
-  Shot play = Take(game, "mouse_2_play");
+  ASSERT_TRUE(game.WaitForScreen("play")) << "the click started no game: " << game.Screen();
+  Shot play = Take(game, "mouse_2_play", kPlayMoves);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";
 
   game.Drag(320, 150, 320, 260);  // drag down: fast drop
-  Sleep(0.5);
-  game.Click(320, 200, 0.3);  // a tap turns the piece
-  Sleep(0.3);
+  game.Click(320, 200, 0.3);      // a tap turns the piece
 
   game.Click(16, 16);  // the pause button
-  Sleep(1.0);
+  ASSERT_TRUE(game.WaitForScreen("pause")) << game.Screen();
   Shot pause = Take(game, "mouse_3_pause");
   EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8);
 
   game.Click(64, 296);  // the options gear
-  Sleep(1.0);
+  ASSERT_TRUE(game.WaitForScreen("options")) << game.Screen();
   Shot options = Take(game, "mouse_4_options");
   double r, g, b;
   options.MeanRgb(300, 430, 40, 40, r, g, b);
   EXPECT_GT(r, b + 40);
 
   game.Click(100, 60);  // the options box's back button
-  Sleep(1.0);
+  ASSERT_TRUE(game.WaitForScreen("pause")) << game.Screen();
+  Settle(game);
   game.Click(64, 196);  // Resume
-  Sleep(1.0);
-  Shot resumed = Take(game, "mouse_5_resumed");
+  ASSERT_TRUE(game.WaitForScreen("play")) << game.Screen();
+  Shot resumed = Take(game, "mouse_5_resumed", kPlayMoves);
   EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
 
   PlayUntilGameOver(
-      game,
-      [&] {
-        game.Drag(320, 120, 320, 240, 0.2);
-        Sleep(0.4);
-      },
-      "mouse_6");
-  Sleep(1.0);
+      game, [&] { game.Drag(320, 120, 320, 240, 0.2); }, "mouse_6");
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
   Take(game, "mouse_7_menu_after_game");
   ExpectValidState();
 
   game.Click(570, 200);  // the score panel takes the focus...
-  Sleep(0.5);
+  Settle(game);
   game.Click(570, 200);  // ...and opens the credits
-  Sleep(1.5);
+  ASSERT_TRUE(game.WaitForScreen("credits")) << game.Screen();
   Shot credits = Take(game, "mouse_8_credits");
   EXPECT_GT(credits.DifferenceFrom(menu), 0.3);
   game.Click(300, 300);  // a press anywhere closes them
-  Sleep(1.0);
+  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
 
   game.RequestClose();
   int status = -1;

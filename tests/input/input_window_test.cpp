@@ -109,9 +109,22 @@ class EchoProcess {
     int w = 0, h = 0;
     process_.Geometry(x, y, w, h);
     process_.Focus();
-    // Let the first updates run so the window's initial pointer report is out of the way.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return true;
+    // A stats line comes after a second of updates: the window's initial pointer report
+    // is out of the way by then.
+    return WaitUntil([this] { return !process_.StatsLines().empty() || !process_.Running(); }, 30) &&
+           process_.Running();
+  }
+
+  // Waits until the updates have reported every key up again (the last "down" is empty),
+  // so that F4 comes in an update of its own.
+  bool WaitForAllKeysUp() {
+    return WaitUntil(
+        [this] {
+          const std::string out = Output();
+          const auto at = out.rfind(" down ");
+          return at != std::string::npos && out.compare(at, 7, " down -") == 0;
+        },
+        30);
   }
 
   // Runs an xdotool command line (everything after "xdotool").
@@ -257,7 +270,7 @@ TEST_F(InputWindow, EveryKeyGivesItsCodeAndCharacters) {
     chars.push_back(ch);
   }
   EchoProcess::Xdotool(script);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(echo.WaitForAllKeysUp()) << echo.Output();
   ASSERT_EQ(echo.Quit(), 0) << echo.Output();
   hits.push_back(115);  // F4
 
@@ -281,7 +294,7 @@ TEST_F(InputWindow, AHeldKeyHitsOnceButTypesOncePerRepeat) {
   // Longer than the display's auto-repeat delay.
   EchoProcess::Xdotool(
       "keydown BackSpace sleep 1.5 keyup BackSpace sleep 0.1 keydown Left sleep 1.5 keyup Left");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(echo.WaitForAllKeysUp()) << echo.Output();
   ASSERT_EQ(echo.Quit(), 0) << echo.Output();
 
   std::vector<Update> updates = ParseUpdates(echo.Output());
@@ -301,16 +314,16 @@ TEST_F(InputWindow, MouseMovesAndButtonsArriveInWindowPixels) {
   EchoProcess echo(dir.Path());
   ASSERT_TRUE(echo.Ready()) << echo.Output();
   auto at = [&echo](int x, int y) { return std::to_string(echo.x + x) + " " + std::to_string(echo.y + y); };
-  EchoProcess::Xdotool("mousemove " + at(100, 50) + " sleep 0.1" +  //
-                       " mousemove " + at(200, 150) +
-                       " sleep 0.05 mousedown 1 sleep 0.1 mouseup 1 sleep 0.05" + " mousemove " +
-                       at(20, 400) + " sleep 0.05 mousedown 3 sleep 0.1 mouseup 3 sleep 0.05" +
-                       " mousedown 2 sleep 0.1 mouseup 2 sleep 0.05" +
-                       " click 8 sleep 0.05 click 4 sleep 0.05" +  // a side button and the wheel: no codes
-                       " mousemove " + at(300, 200) + " sleep 0.05 mousedown 1 sleep 0.05" +  //
-                       " mousemove " + at(310, 220) + " sleep 0.1 mouseup 1 sleep 0.05" + " mousemove " +
-                       at(639, 479) + " sleep 0.1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EchoProcess::Xdotool(
+      "mousemove " + at(100, 50) + " sleep 0.1" +  //
+      " mousemove " + at(200, 150) + " sleep 0.05 mousedown 1 sleep 0.1 mouseup 1 sleep 0.05" +
+      " mousemove " + at(20, 400) + " sleep 0.05 mousedown 3 sleep 0.1 mouseup 3 sleep 0.05" +
+      " mousedown 2 sleep 0.1 mouseup 2 sleep 0.05" +
+      " click 8 sleep 0.05 click 4 sleep 0.05" +  // a side button and the wheel: no codes
+      " mousemove " + at(300, 200) + " sleep 0.05 mousedown 1 sleep 0.05" +  //
+      " mousemove " + at(310, 220) + " sleep 0.1 mouseup 1 sleep 0.05" + " mousemove " + at(639, 479));
+  ASSERT_TRUE(WaitUntil([&echo] { return echo.Output().find(" mouse 639 479") != std::string::npos; }, 30))
+      << echo.Output();
   ASSERT_EQ(echo.Quit(), 0) << echo.Output();
 
   std::vector<Update> updates = ParseUpdates(echo.Output());

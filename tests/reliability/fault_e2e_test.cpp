@@ -31,31 +31,44 @@ class FaultE2E : public ::testing::Test {
   TempDir dir;
 };
 
-// What a player does in a few seconds: starts a game from the menu, moves, turns and
-// drops the piece, pauses and resumes, and leaves the window for another one and comes
-// back (which saves).
+// What a player does in a few seconds: starts a game from the menu (or goes back to the
+// one on the pause screen), moves, turns and drops the piece, pauses and resumes, and
+// leaves the window for another one and comes back (which saves and pauses the game).
+// Each key waits for the screen it is meant for.
 void PlayALittle(GameProcess& game, OtherWindow& other) {
   game.Focus();
-  Sleep(0.5);
-  game.Key("Return");
-  Sleep(1.0);
-  for (const char* key : {"Left", "z", "Right", "x", "space", "a", "d", "Down"}) game.Key(key, 0.15);
-  game.Key("Escape");
-  Sleep(0.6);
-  game.Key("Escape");
-  Sleep(0.6);
+  ASSERT_TRUE(WaitUntil([&] { return game.Screen() != "loading" && !game.Screen().empty(); }, 60))
+      << "the loader did not finish";
+  Shot settled;
+  // Not in the game's folder, which the test may have made read-only.
+  const std::string shot =
+      (fs::temp_directory_path() / ("frobble-" + std::to_string(game.Pid()) + "-settled.png")).string();
+  if (game.Screen() == "menu") {
+    ASSERT_TRUE(game.SettledScreenshot(shot, settled)) << "the menu never settled";
+    ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
+  } else if (game.Screen() == "pause") {
+    ASSERT_TRUE(game.SettledScreenshot(shot, settled));
+    ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();
+  }
+  ASSERT_EQ(game.Screen(), "play");
+  for (const char* key : {"Left", "z", "Right", "x", "space", "a", "d", "Down"}) game.Key(key);
+  ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();
+  ASSERT_TRUE(game.SettledScreenshot(shot, settled));
+  ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();
+
+  const int suspends = game.EventCount("suspend"), resumes = game.EventCount("resume");
   other.Focus();
-  Sleep(0.8);
+  ASSERT_TRUE(game.WaitForEvent("suspend", suspends + 1)) << "no suspension without the focus";
   game.Focus();
-  Sleep(0.5);
-  game.Key("Left", 0.15);
+  ASSERT_TRUE(game.WaitForEvent("resume", resumes + 1)) << "no resume with the focus back";
+  ASSERT_TRUE(game.WaitForScreen("pause")) << "a game comes back paused";
+  std::remove(shot.c_str());
 }
 
 // Quits with F4 and expects status 0 and a clean output.
 void QuitCleanly(GameProcess& game) {
   ASSERT_TRUE(game.Running()) << "the game ended early:\n" << game.Output();
   game.Focus();
-  Sleep(0.2);
   game.Key("F4");
   int status = -1;
   ASSERT_TRUE(game.Wait(20, status)) << "still running after F4";
@@ -186,10 +199,13 @@ TEST_F(FaultE2E, WithoutASoundDeviceTheGameRunsSilent) {
 // ---- Window changes while loading and playing ----
 
 TEST_F(FaultE2E, TheWindowClosedWhileLoadingEndsTheGameCleanly) {
-  for (double delay : {0.0, 0.1, 0.25}) {
+  // At the window's first appearance, its first frame, and the loading screen's.
+  for (const char* moment : {"", "first_frame", "screen_loading"}) {
     GameProcess game(dir.Path());
     ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
-    Sleep(delay);
+    if (*moment) {
+      ASSERT_TRUE(game.WaitForEvent(moment, 1)) << moment;
+    }
     game.RequestClose();
     int status = -1;
     ASSERT_TRUE(game.Wait(20, status)) << "still running after the close request";
@@ -199,19 +215,21 @@ TEST_F(FaultE2E, TheWindowClosedWhileLoadingEndsTheGameCleanly) {
 }
 
 // Switches between window and full screen `times` times (an even number), focusing each
-// new window and checking its size.
-void FlipFullscreen(GameProcess& game, int times, double gap) {
+// new window and checking its size. With `untilLoaded`, each switch waits for the loader
+// it restarted to finish; without, the next switch comes while it still loads.
+void FlipFullscreen(GameProcess& game, int times, bool untilLoaded) {
   for (int i = 1; i <= times; ++i) {
+    const int loads = game.EventCount("screen_loading");
     game.Key("F11", 0.05);
-    Sleep(gap);
     // The old window may still be there for a moment: wait for the new one.
     const int expected = i % 2 ? 1280 : 640;
     int x = 0, y = 0, w = 0, h = 0;
-    for (int tries = 0; tries < 100; ++tries) {
-      if (RefocusGame(game, 2) && game.Geometry(x, y, w, h) && w == expected) break;
-      Sleep(0.05);
-    }
+    WaitUntil([&] { return RefocusGame(game, 2) && game.Geometry(x, y, w, h) && w == expected; }, 60, 0.05);
     ASSERT_EQ(w, expected) << "switch " << i << " did not happen";
+    if (!untilLoaded) continue;
+    ASSERT_TRUE(game.WaitForEvent("screen_loading", loads + 1)) << "switch " << i << " did not reload";
+    ASSERT_TRUE(WaitUntil([&] { return game.Screen() != "loading"; }, 60))
+        << "switch " << i << " kept loading";
   }
 }
 
@@ -221,16 +239,16 @@ TEST_F(FaultE2E, FullScreenSwitchesWhileLoadingAndPlayingNeitherCrashNorLeak) {
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   // Each switch restarts the loader, so a quick burst keeps it loading throughout.
-  FlipFullscreen(game, 10, 0.05);
-  Sleep(2);
-  game.Key("Return");  // a game
-  Sleep(1);
+  FlipFullscreen(game, 10, false);
+  ASSERT_TRUE(game.WaitForScreen("menu", 60)) << game.Screen();
+  Shot menu;
+  ASSERT_TRUE(game.SettledScreenshot(dir.File("menu.png"), menu));
+  ASSERT_TRUE(game.KeyToScreen("Return", "play"));  // a game
 
   // Then while playing, in rounds of ten; windowed after each round.
   std::vector<long> rss;
   for (int round = 0; round < 4; ++round) {
-    FlipFullscreen(game, 10, 0.6);
-    Sleep(1.5);
+    FlipFullscreen(game, 10, true);
     rss.push_back(RssKb(game.Pid()));
   }
   // The first round settles the allocator; later rounds must not add to it.

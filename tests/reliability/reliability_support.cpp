@@ -17,10 +17,6 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-void Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 std::string CopyGame(const std::string& dir) {
   const fs::path exe = FROBBLE_GAME_EXE;
   const fs::path target = fs::path(dir) / exe.filename();
@@ -60,13 +56,9 @@ std::string SanitizerReport(const std::string& output) {
 }
 
 bool WaitForOutput(GameProcess& game, const std::string& text, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (game.Output().find(text) != std::string::npos) return true;
-    if (!game.Running()) return game.Output().find(text) != std::string::npos;
-    Sleep(0.05);
-  }
-  return false;
+  const auto has = [&] { return game.Output().find(text) != std::string::npos; };
+  WaitUntil([&] { return has() || !game.Running(); }, seconds, 0.05);
+  return has();
 }
 
 long long ReadFrameCount(const std::string& path) {
@@ -83,11 +75,13 @@ OtherWindow::OtherWindow() {
     pid_ = -1;
     return;
   }
-  for (int i = 0; i < 200 && window_.empty(); ++i) {
-    window_ =
-        RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -n 1");
-    if (window_.empty()) Sleep(0.05);
-  }
+  WaitUntil(
+      [this] {
+        window_ = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                             " 2>/dev/null | head -n 1");
+        return !window_.empty();
+      },
+      30, 0.05);
 }
 
 OtherWindow::~OtherWindow() {
@@ -111,10 +105,7 @@ std::vector<std::string> LoadStatusLines(const std::string& workDir) {
   GameProcess game(workDir);
   std::vector<std::string> lines;
   if (!WaitForOutput(game, "Highscores Loaded", 30)) return lines;
-  if (RefocusGame(game)) {
-    Sleep(0.3);
-    game.Key("F4");
-  }
+  if (RefocusGame(game) && game.WaitForScreen("menu")) game.Key("F4");
   int status = -1;
   game.Wait(10, status);
   std::istringstream in(game.Output());

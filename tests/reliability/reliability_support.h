@@ -28,8 +28,6 @@ std::string SanitizerReport(const std::string& output);
 // Waits until the output has `text`; false after `seconds`.
 bool WaitForOutput(GameProcess& game, const std::string& text, double seconds);
 
-void Sleep(double seconds);
-
 // The frames counted by the shim so far (FROBBLE_FRAME_FILE), 0 before the first count.
 long long ReadFrameCount(const std::string& path);
 

@@ -112,17 +112,26 @@ class Soak {
         " sleep 0.05 keyup Right keyup Left");
     return 3;
   }
+  // Waits for the new window (of another size) before going on; a switch that the
+  // game did not take (a key still latched) ends the wait at its deadline.
   int FullScreenSwitch() {
+    const int width = w_;
     Key("F11", 0.05);
     ++fullScreenSwitches;
-    Sleep(1.0);
-    Refocus();
+    WaitUntil(
+        [&] {
+          Refocus();
+          return w_ != width;
+        },
+        10, 0.05);
     return 1;
   }
+  // Away until the game has noticed (its suspension reaches the stats stream).
   int LeaveAndReturn() {
+    const int suspends = game_.EventCount("suspend");
     other_.Focus();
     ++focusChanges;
-    Sleep(UniformReal(0.3, 2.0));
+    game_.WaitForEvent("suspend", suspends + 1, 30);
     Refocus();
     return 2;
   }
@@ -161,7 +170,7 @@ TEST(SoakE2E, RandomInputThenF4EndsCleanlyWithFlatMemoryAndAWholeStateFile) {
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   Soak soak(game, other, seed);
   soak.Refocus();
-  Sleep(1);
+  ASSERT_TRUE(game.WaitForScreen("menu", 60)) << game.Output();
 
   std::vector<Sample> samples;
   long long inputs = 0;
@@ -185,7 +194,6 @@ TEST(SoakE2E, RandomInputThenF4EndsCleanlyWithFlatMemoryAndAWholeStateFile) {
   const long long frames = ReadFrameCount(frameFile);
 
   soak.Refocus();
-  Sleep(0.3);
   game.Key("F4");
   int status = -1;
   ASSERT_TRUE(game.Wait(30, status)) << "still running after F4";

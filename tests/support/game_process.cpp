@@ -12,12 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
+
+bool WaitUntil(const std::function<bool()>& done, double seconds, double poll) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double>(poll));
+  }
+  return true;
+}
 
 std::string RunCommand(const std::string& command) {
   std::string out;
@@ -48,7 +58,13 @@ GameProcess::GameProcess(const std::string& workDir, const std::vector<std::stri
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   // The game opens GL under Mesa, whose driver allocations LeakSanitizer would report.
   set("ASAN_OPTIONS=detect_leaks=0");
+  set("FROBBLE_STATS=" + workDir + "/game-stats.log");
   for (const std::string& e : env) set(e);
+  for (const std::string& e : envStrings) {
+    if (e.starts_with("FROBBLE_STATS=")) statsPath_ = e.substr(14);
+  }
+  // The writer appends: a game started again in the same folder starts a fresh stream.
+  if (!statsPath_.empty()) WriteFile(statsPath_, "");
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -73,17 +89,18 @@ GameProcess::~GameProcess() {
 }
 
 std::string GameProcess::WaitForWindow(double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline && Running()) {
-    std::string ids = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                                 " --name '^Frobble Blocks$' 2>/dev/null");
-    if (!ids.empty()) {
-      window_ = ids.substr(0, ids.find('\n'));
-      return window_;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
+  std::string found;
+  WaitUntil(
+      [&] {
+        if (!Running()) return true;
+        std::string ids = RunCommand("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                                     " --name '^Frobble Blocks$' 2>/dev/null");
+        found = ids.substr(0, ids.find('\n'));
+        return !found.empty();
+      },
+      seconds, 0.05);
+  if (!found.empty()) window_ = found;
+  return found;
 }
 
 bool GameProcess::Geometry(int& x, int& y, int& w, int& h) {
@@ -145,7 +162,89 @@ void GameProcess::Drag(int x1, int y1, int x2, int y2, double seconds) {
   MouseUp();
 }
 
-bool GameProcess::Screenshot(const std::string& pngPath) { return ::Screenshot(window_, pngPath); }
+bool GameProcess::Screenshot(const std::string& pngPath) {
+  return ::Screenshot(window_, pngPath);
+}
+
+bool GameProcess::SettledScreenshot(const std::string& pngPath, Shot& shot, double share, double seconds) {
+  // Three shots in a row, so that one slow frame between two shots does not pass for a
+  // screen at rest.
+  Shot first, second;
+  return WaitUntil(
+      [&] {
+        first = std::move(second);
+        second = std::move(shot);
+        shot = Shot();
+        if (!Screenshot(pngPath) || !shot.Load(pngPath)) return false;
+        return !first.rgb.empty() && !second.rgb.empty() && second.DifferenceFrom(first) <= share &&
+               shot.DifferenceFrom(second) <= share;
+      },
+      seconds, 0.05);
+}
+
+std::vector<std::string> GameProcess::StatsLines() {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(statsPath_));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find(" event=") == std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+namespace {
+
+// The names of the events in a stats stream, in order.
+std::vector<std::string> EventNames(const std::string& stream) {
+  std::vector<std::string> names;
+  std::istringstream in(stream);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto at = line.find(" event=");
+    if (at != std::string::npos) names.push_back(line.substr(at + 7));
+  }
+  return names;
+}
+
+}  // namespace
+
+int GameProcess::EventCount(const std::string& name) {
+  int count = 0;
+  for (const std::string& e : EventNames(ReadFile(statsPath_))) count += e == name;
+  return count;
+}
+
+bool GameProcess::WaitForEvent(const std::string& name, int count, double seconds) {
+  return WaitUntil([&] { return EventCount(name) >= count || !Running(); }, seconds) &&
+         EventCount(name) >= count;
+}
+
+std::string GameProcess::Screen() {
+  std::string screen;
+  for (const std::string& e : EventNames(ReadFile(statsPath_))) {
+    if (e.starts_with("screen_")) screen = e.substr(7);
+  }
+  return screen;
+}
+
+bool GameProcess::WaitForScreen(const std::string& screen, double seconds) {
+  return WaitUntil([&] { return Screen() == screen || !Running(); }, seconds) && Screen() == screen;
+}
+
+bool GameProcess::KeyToScreen(const std::string& key, const std::string& screen, double seconds) {
+  // A press that met a latch still held from the key before is dropped by the game. It
+  // was dropped when the game has gone on for two more stats lines (two seconds of
+  // passes) without the screen changing: then press again.
+  const std::string from = Screen();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (Running() && std::chrono::steady_clock::now() < deadline) {
+    Key(key);
+    const std::size_t lines = StatsLines().size();
+    WaitUntil([&] { return Screen() != from || StatsLines().size() >= lines + 2 || !Running(); }, seconds);
+    if (Screen() != from) return WaitForScreen(screen, seconds);
+  }
+  return false;
+}
 
 void GameProcess::RequestClose() {
   Display* display = XOpenDisplay(nullptr);
@@ -176,11 +275,7 @@ bool GameProcess::Running() {
 }
 
 bool GameProcess::Wait(double seconds, int& status) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (Running()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (!WaitUntil([this] { return !Running(); }, seconds)) return false;
   status = status_;
   return reaped_;
 }

@@ -1,18 +1,25 @@
 // The real game binary as a child process under the test's X display, driven with
 // xdotool: start it in a working directory of the test's, find its window, send keys and
-// pointer events, read its output and wait for its exit.
+// pointer events, read its output and its FROBBLE_STATS events, and wait for what it shows.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/screenshot.h"
+
+// Polls `done` every `poll` seconds until it holds (true) or `seconds` have gone by.
+bool WaitUntil(const std::function<bool()>& done, double seconds, double poll = 0.02);
 
 class GameProcess {
  public:
   // Starts the game with the given working directory and extra environment entries
   // (NAME=value; an entry replaces the inherited one of that name). `exe` names another
-  // copy of the game to run; empty: the one this build made.
+  // copy of the game to run; empty: the one this build made. The game writes its
+  // FROBBLE_STATS events to a fresh file in `workDir` unless `env` names another.
   explicit GameProcess(const std::string& workDir, const std::vector<std::string>& env = {},
                        const std::string& exe = "");
   ~GameProcess();  // kills the game if it still runs
@@ -23,8 +30,9 @@ class GameProcess {
   std::string WaitForWindow(double seconds = 20);
   // Window geometry as xdotool reports it.
   bool Geometry(int& x, int& y, int& w, int& h);
-  // Presses and releases a key held `seconds` (xdotool key names: F4, Left, Return...).
-  void Key(const std::string& key, double seconds = 0.1);
+  // Presses and releases a key held `seconds` (xdotool key names: F4, Left, Return...):
+  // long enough for an update to see it down on a slow machine, short of auto-repeat.
+  void Key(const std::string& key, double seconds = 0.15);
   void Focus();
   // Pointer in window pixels.
   void MouseMove(int x, int y);
@@ -37,6 +45,24 @@ class GameProcess {
   void Drag(int x1, int y1, int x2, int y2, double seconds = 0.3);
   // Saves a screenshot of the window; false when it could not be taken.
   bool Screenshot(const std::string& pngPath);
+  // Takes screenshots until two in a row differ in at most `share` of their pixels (by
+  // more than Shot's threshold: the easing background and small turning parts stay
+  // under it), then keeps the last at `pngPath`; false if none settled within `seconds`.
+  bool SettledScreenshot(const std::string& pngPath, Shot& shot, double share = 0.01, double seconds = 30);
+
+  // FROBBLE_STATS events: how many "event=`name`" lines the game wrote so far, and a wait
+  // until there are at least `count` (false after `seconds` or when the game ended).
+  int EventCount(const std::string& name);
+  bool WaitForEvent(const std::string& name, int count, double seconds = 30);
+  // The screen last reported ("menu", "play", "pause", "options", "credits", "loading"),
+  // empty before the first; and a wait until it is `screen`.
+  std::string Screen();
+  bool WaitForScreen(const std::string& screen, double seconds = 30);
+  // Holds `key` and waits for the screen to become `screen`, pressing again when the game
+  // ran on for two seconds on the same screen; false if it did not become `screen`.
+  bool KeyToScreen(const std::string& key, const std::string& screen, double seconds = 30);
+  // The statistics lines (not events) written so far.
+  std::vector<std::string> StatsLines();
   // Sends the window manager's close request (what a title-bar close button does).
   void RequestClose();
 
@@ -54,6 +80,7 @@ class GameProcess {
   pid_t pid_ = -1;
   std::string window_;
   std::string outPath_;
+  std::string statsPath_;
   bool reaped_ = false;
   int status_ = 0;
 };
