@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/app/platform/glfw_game.h"
+#include "framework/app/process_guard.h"
 #include "game/globals.h"
 
 #ifndef FROBBLE_VERSION
@@ -11,6 +12,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  GuardStandardStreams();
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::printf(
         "Usage: frobble-blocks [--help | --version]\n"
