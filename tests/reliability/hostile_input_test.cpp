@@ -92,7 +92,7 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
   ASSERT_EQ(h.game.saveResults.back(), 0);
   const std::string before = ReadFile(h.dir.File(".zorvexstate"));
   {
-    ReadOnlyFolder readOnly(h.dir.Path());
+    ReadOnlyStateFolder readOnly(h.dir.Path());
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     h.app->scoreTable[0] = 1234;
     h.app->OnSuspend();  // saves
