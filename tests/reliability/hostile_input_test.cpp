@@ -90,6 +90,8 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
   BootToMenu(h);
   h.app->Save();
   ASSERT_EQ(h.game.saveResults.back(), 0);
+  h.Frame(1);
+  EXPECT_FALSE(Drew(*h.app, "Scores are not being saved"));
   const std::string before = ReadFile(h.dir.File(".zorvexstate"));
   {
     ReadOnlyStateFolder readOnly(h.dir.Path());
@@ -98,6 +100,8 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
     h.app->OnSuspend();  // saves
     h.app->OnResume();
     EXPECT_EQ(h.game.saveResults.back(), -1);
+    h.Frame(1);
+    EXPECT_TRUE(Drew(*h.app, "Scores are not being saved")) << "the menu does not say saves fail";
     PlayOn(h);
     EXPECT_EQ(h.app->gameMode, 10);
   }
