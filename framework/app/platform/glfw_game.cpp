@@ -396,12 +396,12 @@ String BBGlfwGame::PathToFilePath(const String& path) {
 }
 
 std::string BBGlfwGame::NativePath(const String& path) {
-  if (baseDirBytes.empty()) baseDirBytes = ProgramFolder();
-  if (!path.StartsWith("zorvex:")) return EncodeUtf8(path);
-  if (path.StartsWith("zorvex://data/")) return baseDirBytes + "/data/" + EncodeUtf8(path.Slice(14));
-  if (path.StartsWith("zorvex://internal/")) return baseDirBytes + "/internal/" + EncodeUtf8(path.Slice(18));
-  if (path.StartsWith("zorvex://external/")) return baseDirBytes + "/external/" + EncodeUtf8(path.Slice(18));
-  return std::string();
+  String mapped = PathToFilePath(path);
+  // The program folder joins as the bytes readlink gave, not as its decoded text.
+  if (!baseDir.Empty() && path.StartsWith("zorvex:") && mapped.StartsWith(baseDir + "/")) {
+    return baseDirBytes + EncodeUtf8(mapped.Slice(baseDir.Length()));
+  }
+  return EncodeUtf8(mapped);
 }
 
 unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,

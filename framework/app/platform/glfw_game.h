@@ -31,8 +31,8 @@ class BBGlfwGame : public BBGame {
   // no exposure since that frame's buffer swap.
   bool KeepPresentedFrame() override;
   String PathToFilePath(const String& path) override;
-  // The same mapping on bytes: the program's folder joins as readlink gave it, so a
-  // folder name in any encoding (or none) still finds the data folder.
+  // PathToFilePath's result as bytes, with the program's folder as readlink gave it, so
+  // a folder name in any encoding (or none) still finds the data folder.
   std::string NativePath(const String& path) override;
   // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
