@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/app/platform/glfw_game.h"
+#include "framework/app/process_guard.h"
 #include "game/globals.h"
 
 #ifndef FROBBLE_VERSION
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  GuardStandardStreams();
   // One argument at most, decided before any window or sound device opens, so a typo
   // costs nothing but the usage text.
   if (argc > 2) {

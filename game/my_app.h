@@ -328,6 +328,9 @@ class MyApp : public App {
   // ---- Save data (game/save/save_data.cpp) ----
   int Save();
   int Load();
+  // The state text as this copy last loaded or saved it: a save happens only when the
+  // values differ from it, and other copies' games are merged in relative to it.
+  String storedState;
 
   std::array<int, kSettings> settings{};
   std::array<bool, kBadges> badges{};

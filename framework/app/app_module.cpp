@@ -47,6 +47,10 @@ String LoadState() {
   return _game->LoadState();
 }
 
+bool StateSavesFailing() {
+  return _game && _game->StateSavesFailing();
+}
+
 void EnumDisplayModes() {
   std::unordered_set<int> seen;
   std::vector<DisplayMode> list;

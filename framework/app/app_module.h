@@ -37,5 +37,16 @@ int DeviceHeight();
 // The state store of the platform game; SaveState drops the result code.
 void SaveState(const String& state);
 String LoadState();
+// True while saves of the state do not reach the disk (see BBGame::StateSavesFailing).
+bool StateSavesFailing();
+// Holds the state store's lock for its lifetime: a read, a merge and a save in its scope
+// are not interleaved with another copy of the game saving in the same folder.
+class StateLock {
+ public:
+  StateLock() { _game->LockState(); }
+  ~StateLock() { _game->UnlockState(); }
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+};
 // Fills _displayModes (each size once, in the platform's order) and _desktopMode.
 void EnumDisplayModes();

@@ -1,23 +1,22 @@
 // Base behaviour of the platform game: dispatch, files and the state store.
 #include "framework/app/bb_game.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "framework/app/errors.h"
+#include "framework/app/state_file.h"
 #include "framework/app/text_codec.h"
 
 int glfwGraphicsSeq = 0;
 
 BBGame* BBGame::_game = nullptr;
 
-BBGame::BBGame() { _game = this; }
+BBGame::BBGame() {
+  _game = this;
+}
 
 BBGame::~BBGame() {
   if (_game == this) _game = nullptr;
@@ -27,15 +26,20 @@ void BBGame::GetDate(std::vector<int>& date) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const int fields[7] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min,          local.tm_sec,     0};
+  const int fields[7] = {
+      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
   for (std::size_t i = 0; i < date.size() && i < 7; ++i) date[i] = fields[i];
 }
 
-UniqueFile BBGame::OpenFile(const String& path, const char* mode) {
+std::string BBGame::NativePath(const String& path) {
   String file = PathToFilePath(path);
-  if (file.Empty()) return nullptr;
-  return UniqueFile(std::fopen(EncodeUtf8(file).c_str(), mode));
+  return file.Empty() ? std::string() : EncodeUtf8(file);
+}
+
+UniqueFile BBGame::OpenFile(const String& path, const char* mode) {
+  std::string file = NativePath(path);
+  if (file.empty()) return nullptr;
+  return UniqueFile(OpenRegularStream(file.c_str(), mode));
 }
 
 namespace {
@@ -63,51 +67,64 @@ String BBGame::LoadString(const String& path) {
   return DecodeText(ReadAll(f.get()));
 }
 
-String BBGame::LoadState() { return LoadString(kStateFilePath); }
-
-int BBGame::SaveState(const String& state) {
-  // Write beside the state file and rename over it, so that a crash, a kill or a full
-  // disk in the middle of a save leaves the previous file whole.
-  std::string target = EncodeUtf8(PathToFilePath(kStateFilePath));
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return -1;
-
-  // Keep the permissions a plain fopen would give (or the old file's).
-  struct stat old {};
-  mode_t mode;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-
-  std::string bytes = EncodeUtf8(state);
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    unlink(temp.c_str());
-    return -2;
-  }
-  return 0;
+void BBGame::ReportStateProblem(const std::string& line) {
+  if (stateProblemReported) return;
+  stateProblemReported = true;
+  std::fprintf(stderr, "frobble-blocks: %s\n", line.c_str());
+  std::fflush(stderr);
 }
 
-void BBGame::Die(ThrowableObject* /*exception*/) { ReportUncaughtException(); }
+void BBGame::LockState() {
+  if (stateLockDepth++ == 0)
+    stateLock = std::make_unique<StateFolderLock>(FollowLinks(NativePath(kStateFilePath)));
+}
+
+void BBGame::UnlockState() {
+  if (stateLockDepth > 0 && --stateLockDepth == 0) stateLock.reset();
+}
+
+String BBGame::LoadState() {
+  const std::string path = NativePath(kStateFilePath);
+  LockState();
+  RemoveStaleTemporaries(FollowLinks(path));
+  StateFileContent content = ReadStateFile(path);
+  UnlockState();
+  switch (content.kind) {
+    case StateFileContent::Read:
+      return DecodeText(content.bytes);
+    case StateFileContent::TooLarge:
+      // Damaged: every section falls back, and the next save replaces it.
+      ReportStateProblem(path + " is larger than any state file (over 1 MiB); it is taken as damaged");
+      return String();
+    case StateFileContent::Unreadable:
+      stateRefused = true;
+      stateSavesFailing = true;
+      ReportStateProblem("cannot read " + path + " (" + content.reason +
+                         "); playing with defaults, and nothing is saved over it");
+      return String();
+    default:
+      return String();
+  }
+}
+
+int BBGame::SaveState(const String& state) {
+  if (stateRefused) return -1;  // never overwrite a file that could not be read
+  const std::string path = NativePath(kStateFilePath);
+  LockState();
+  std::string reason;
+  int result = WriteStateFile(FollowLinks(path), EncodeUtf8(state), reason);
+  UnlockState();
+  if (result != 0 && !stateSavesFailing) {
+    stateProblemReported = false;
+    ReportStateProblem("cannot save scores to " + path + " (" + reason + "); scores are not being saved");
+  }
+  stateSavesFailing = result != 0;
+  return result;
+}
+
+void BBGame::Die(ThrowableObject* /*exception*/) {
+  ReportUncaughtException();
+}
 
 template <typename F>
 void BBGame::Dispatch(F&& call) {

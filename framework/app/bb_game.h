@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/runtime/string.h"
 
 class ThrowableObject;
+class StateFolderLock;
 
 // Event codes, the first argument of the event operations.
 struct BBGameEvent {
@@ -92,10 +94,20 @@ class BBGame {
   virtual void GetDate(std::vector<int>& date);
 
   // The state store: the one persistent string, kept in ./.zorvexstate as UTF-8.
-  // SaveState returns 0, -1 when the file cannot be created, -2 when writing fails; the
-  // new content replaces the old file only once it is completely on disk.
+  // SaveState returns 0, -1 when the file cannot be created or is read-only, -2 when
+  // writing fails; the new content replaces the old file only once it is completely on
+  // disk. A symbolic link in the file's place is written through. LoadState gives the
+  // empty string for a missing file, and for one too large to be state; a file that
+  // exists but cannot be read is left alone: every later save is refused with -1. The
+  // first failing save says why on standard error.
   virtual int SaveState(const String& state);
   virtual String LoadState();
+  // Holds the advisory lock that copies of the game in one folder share, so that a read
+  // of the state, a merge and a save happen as one; nested calls count.
+  virtual void LockState();
+  virtual void UnlockState();
+  // True while saves do not reach the disk (the last save failed or was refused).
+  virtual bool StateSavesFailing() { return stateSavesFailing; }
   virtual String LoadString(const String& path);
 
   virtual bool PollJoystick(int /*port*/, float* /*joyx*/, float* /*joyy*/, float* /*joyz*/,
@@ -122,7 +134,11 @@ class BBGame {
                              int /*alpha*/, int /*depth*/, int /*stencil*/, bool /*fullscreen*/) {}
 
   virtual String PathToFilePath(const String& path) { return path; }
-  // Opens the file a (virtual) path names; null when it cannot be opened.
+  // The bytes of the file-system path a (virtual) path names; empty when it names none.
+  // The desktop platform keeps its program folder as bytes, whatever they are.
+  virtual std::string NativePath(const String& path);
+  // Opens the file a (virtual) path names; null when it cannot be opened or is not a
+  // regular file (a FIFO or a device would block the loop or never end).
   virtual UniqueFile OpenFile(const String& path, const char* mode);
   // The whole file as bytes; nothing when it cannot be opened.
   virtual std::optional<std::vector<unsigned char>> LoadData(const String& path);
@@ -162,6 +178,13 @@ class BBGame {
   bool suspended = false;
 
  private:
+  void ReportStateProblem(const std::string& line);
+  std::unique_ptr<StateFolderLock> stateLock;
+  int stateLockDepth = 0;
+  bool stateRefused = false;       // the file exists but could not be read
+  bool stateSavesFailing = false;  // the last save did not reach the disk
+  bool stateProblemReported = false;
+
   template <typename F>
   void Dispatch(F&& call);
 };

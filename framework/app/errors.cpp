@@ -5,6 +5,7 @@
 // game started from a terminal never waits on its input.
 #include "framework/app/errors.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -74,12 +75,18 @@ int Print(const String& text) {
   std::size_t nul = line.find('\0');
   if (nul != std::string::npos) line.resize(nul);
   line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  // A line that cannot be written (the reader of a pipe has gone) is dropped, so that it
+  // neither stays buffered nor blocks the lines after it.
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+    __fpurge(stdout);
+    std::clearerr(stdout);
+  }
   return 0;
 }
 
-int DebugLog(const String& text) { return Print(text); }
+int DebugLog(const String& text) {
+  return Print(text);
+}
 
 void Error(const String& message) {
   if (message.Empty()) {
@@ -90,7 +97,9 @@ void Error(const String& message) {
   Report(message);
 }
 
-void ReportUncaughtException() { Report("Uncaught Zorvex Exception"); }
+void ReportUncaughtException() {
+  Report("Uncaught Zorvex Exception");
+}
 
 String SignalMessage(int signal) {
   switch (signal) {
@@ -105,7 +114,9 @@ String SignalMessage(int signal) {
   }
 }
 
-void sighandler(int signal) { Report(SignalMessage(signal)); }
+void sighandler(int signal) {
+  Report(SignalMessage(signal));
+}
 
 void InstallSignalHandlers() {
   std::signal(SIGSEGV, sighandler);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/app/state_file.h"
+
 FrameStats* FrameStats::active = nullptr;
 
 namespace {
@@ -27,7 +29,8 @@ void FrameStats::OpenFromEnvironment() {
   if (active) return;
   const char* path = std::getenv("FROBBLE_STATS");
   if (!path || !*path) return;
-  std::FILE* file = std::fopen(path, "a");
+  // Only a regular file: a FIFO nobody reads would block the start-up here.
+  std::FILE* file = OpenRegularStream(path, "a");
   if (!file) return;
   active = new FrameStats(file);  // lives as long as the process
   std::fprintf(file, "t_ms=%lld event=start\n", WallMillis());

@@ -3,6 +3,7 @@
 // exactly, so every sum here wraps at 32 bits the way the format was first written.
 #include "game/save/save_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -105,15 +106,17 @@ String BuildSaveString(const SaveSettings& settings, const SaveBadges& badges, c
   return String(out);
 }
 
-std::vector<String> SplitSaveString(const String& text) {
+std::vector<String> SplitSaveString(const String& text, std::size_t limit) {
   std::vector<String> pieces;
+  if (limit == 0) return pieces;
   int start = 0;
-  for (int i = 0; i < text.Length(); ++i) {
+  for (int i = 0; i < text.Length() && pieces.size() + 1 < limit; ++i) {
     if (text[i] == u'|') {
       pieces.push_back(text.Slice(start, i));
       start = i + 1;
     }
   }
+  // At the limit the last piece is the rest; a field reads only up to its first "|".
   pieces.push_back(text.Slice(start));
   return pieces;
 }
@@ -159,7 +162,10 @@ int ReadSaveField(const String& piece) {
 std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, SaveBadges& badges,
                                     SaveScores& scores, int maxGames) {
   std::vector<String> messages;
-  const std::vector<String> pieces = SplitSaveString(text);
+  // Past the last score row's checksum nothing is read, and a count capped there decides
+  // every condition below the same way.
+  const auto needed = static_cast<std::size_t>(kSettings + 1 + 9 + kRowFields * std::max(maxGames, 0));
+  const std::vector<String> pieces = SplitSaveString(text, needed);
   const int n = static_cast<int>(pieces.size());
   auto field = [&pieces](int index) { return ReadSaveField(pieces[static_cast<std::size_t>(index)]); };
 
@@ -218,13 +224,25 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
 
 int MyApp::Save() {
   String text = BuildSaveString(settings, badges, scoreTable, MaxGames);
+  // Nothing changed since the last load or save: the file already says this.
+  if (text == storedState) return 0;
+  StateLock lock;
+  String stored = LoadState();
+  if (stored != storedState) {
+    MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames);
+    // What is on disk is now part of these values, whether or not this save succeeds.
+    storedState = stored;
+    text = BuildSaveString(settings, badges, scoreTable, MaxGames);
+  }
   if (DebugMode == 1) Print(text);
   SaveState(text);
+  if (!StateSavesFailing()) storedState = text;
   return 0;
 }
 
 int MyApp::Load() {
   String text = LoadState();
+  storedState = text;
   if (DebugMode == 1) Print(text);
   for (const String& line : ParseSaveString(text, settings, badges, scoreTable, MaxGames)) Print(line);
   return 0;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "framework/runtime/string.h"
@@ -20,8 +22,10 @@ String BuildSaveString(const SaveSettings& settings, const SaveBadges& badges, c
                        int maxGames);
 
 // The pieces between the "|" separators: an empty text gives one empty piece and a
-// final "|" gives a trailing empty piece.
-std::vector<String> SplitSaveString(const String& text);
+// final "|" gives a trailing empty piece. At most `limit` pieces: the loader reads a
+// fixed number of fields, and a damaged text of a million separators is no reason to
+// build a million strings.
+std::vector<String> SplitSaveString(const String& text, std::size_t limit = SIZE_MAX);
 
 // One field as a number: at most its first 63 characters, each narrowed to 8 bits, read
 // as atoi reads them (leading white space, a sign, digits up to the first other
@@ -34,6 +38,13 @@ int ReadSaveField(const String& piece);
 // settings fix-ups. Returns the status lines to print, in order.
 std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, SaveBadges& badges,
                                     SaveScores& scores, int maxGames);
+
+// Folds into the arrays (this copy's values) what another copy of the game saved since
+// both started from `base`: `stored` is the file as it is now. Games that copy entered
+// join both score lists, badges it has are kept, and its settings are taken while this
+// copy's still equal `base`'s. See the rule in save_data.cpp.
+void MergeStoredState(const String& base, const String& stored, SaveSettings& settings, SaveBadges& badges,
+                      SaveScores& scores, int maxGames);
 
 // The three checksums, 32-bit wrap-around.
 int SettingsChecksum(const SaveSettings& settings);

@@ -54,6 +54,12 @@ void DrawScoreLists(MyApp& app) {
   app.Text(x, 60, topText, 0, 0, 0);
   app.SetCol(200, 255, 100);
   app.Text(x, jscrh / 2 + 20, lastText, 0, 0, 0);
+  // While saves fail, the player learns it here rather than after losing a game.
+  if (StateSavesFailing()) {
+    app.SetSize(1);
+    app.SetCol(255, 140, 120);
+    app.Text(x, 24, "Scores are not being saved", 0, 0, 0);
+  }
 }
 
 // The dial's target follows its drag spin; the shown angle eases an eighth of the way

@@ -30,6 +30,14 @@ class PlayE2E : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     shots = std::string(FROBBLE_BINARY_DIR) + "/tests/e2e/shots";
     std::filesystem::create_directories(shots);
+    // The game saves only what changed, and a game of 0 points into empty lists changes
+    // nothing: an earlier score in each last-ten list makes the game over's save show.
+    SaveSettings settings{};
+    settings[5] = 1;
+    SaveScores scores{};
+    for (int d = 0; d < kMaxGames; ++d) scores[static_cast<std::size_t>(10 * (kMaxGames + d))] = 1;
+    WriteFile(dir.File(".zorvexstate"),
+              EncodeUtf8(BuildSaveString(settings, SaveBadges{}, scores, kMaxGames)));
   }
 
   // A screenshot once the screen has stopped moving: `share` allows for what moves on

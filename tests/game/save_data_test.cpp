@@ -4,12 +4,17 @@
 #include "game/save/save_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/app/errors.h"
+#include "framework/app/text_codec.h"
 #include "tests/game/save_format.h"
 #include "tests/support/game_harness.h"
 
@@ -323,6 +328,144 @@ TEST(SaveData, DamagedFileIsRepairedAtTheNextSave) {
   h.app->Save();
   EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
             save_format::Expected(full.settings, SaveBadges{}, full.scores));
+}
+
+// ---- Two copies of the game in one folder ----
+
+SaveScores Lists(std::vector<int> top, std::vector<int> last) {
+  SaveScores scores{};
+  for (std::size_t i = 0; i < top.size(); ++i) scores[i] = top[i];         // difficulty 1
+  for (std::size_t i = 0; i < last.size(); ++i) scores[30 + i] = last[i];  // its last ten
+  return scores;
+}
+
+String StateOf(const SaveScores& scores, SaveBadges badges = {}, int sound = 1) {
+  SaveSettings settings{};
+  settings[5] = sound;
+  settings[10] = settings[11] = 64;
+  settings[12] = 10;
+  settings[14] = 1;
+  return BuildSaveString(settings, badges, scores, 3);
+}
+
+TEST(SaveMerge, GamesTheOtherCopySavedJoinBothListsOnce) {
+  struct Case {
+    const char* name;
+    SaveScores base, ours, stored, merged;
+  };
+  const Case cases[] = {
+      {"each copy finished one game", Lists({500, 300}, {300, 500}), Lists({500, 400, 300}, {400, 300, 500}),
+       Lists({600, 500, 300}, {600, 300, 500}), Lists({600, 500, 400, 300}, {400, 600, 300, 500})},
+      {"equal scores from both copies are both kept", Lists({}, {}), Lists({700}, {700}), Lists({700}, {700}),
+       Lists({700, 700}, {700, 700})},
+      {"full lists stay ten long", Lists({9, 8, 7, 6, 5, 4, 3, 2, 1, 1}, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       Lists({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {10, 1, 1, 2, 3, 4, 5, 6, 7, 8}),
+       Lists({11, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {11, 1, 1, 2, 3, 4, 5, 6, 7, 8}),
+       Lists({11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, {10, 11, 1, 1, 2, 3, 4, 5, 6, 7})},
+      {"a damaged (all zero) stored difficulty brings nothing", Lists({500}, {500}),
+       Lists({800, 500}, {800, 500}), Lists({}, {}), Lists({800, 500}, {800, 500})},
+  };
+  for (const Case& c : cases) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores = c.ours;
+    ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
+    MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
+    EXPECT_EQ(scores, c.merged) << c.name;
+  }
+}
+
+TEST(SaveMerge, BadgesAreUnitedAndTheOtherCopysSettingsWinOnlyOverUnchangedOnes) {
+  SaveBadges theirs{};
+  theirs[40] = true;
+  for (int ourSound : {1, 2}) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores{};
+    ParseSaveString(StateOf({}, {}, ourSound), settings, badges, scores, 3);
+    badges[3] = true;
+    MergeStoredState(StateOf({}), StateOf({}, theirs, 3), settings, badges, scores, 3);
+    EXPECT_TRUE(badges[3] && badges[40]);
+    EXPECT_EQ(settings[5], ourSound == 1 ? 3 : 2) << "our sound mode " << ourSound;
+  }
+}
+
+// Two real processes with the real store in one folder: copy B, started before copy A
+// finished a game, neither overwrites A's game when it merely loses the focus nor loses
+// it when it saves a game of its own.
+class Copy {
+ public:
+  // The child loads the state in `folder`, then runs each command byte it is sent:
+  // 'g' finishes a game of difficulty 1 with `score`, 's' suspends (losing the focus).
+  Copy(const std::string& folder, int score) {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(down[1]);
+      close(up[0]);
+      GameHarness h;
+      if (chdir(folder.c_str()) != 0) _exit(2);
+      h.Start();
+      char c = '.';
+      while (true) {
+        if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1) _exit(0);
+        if (c == 'g') {
+          h.app->difficulty = 1;
+          h.app->score = score;
+          h.app->LoadMenu();
+        } else if (c == 's') {
+          h.app->OnSuspend();
+          h.app->OnResume();
+        }
+      }
+    }
+    close(down[0]);
+    close(up[1]);
+    to_ = down[1];
+    from_ = up[0];
+    Ack();
+  }
+  ~Copy() {
+    close(to_);
+    close(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool Do(char command) { return write(to_, &command, 1) == 1 && Ack(); }
+
+ private:
+  bool Ack() {
+    char c;
+    return read(from_, &c, 1) == 1;
+  }
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+};
+
+TEST(SaveMerge, TwoProcessesInOneFolderLoseNoFinishedGame) {
+  TempDir folder;
+  WriteFile(folder.File(".zorvexstate"), EncodeUtf8(StateOf(Lists({100}, {100}))));
+  Copy a(folder.Path(), 900), b(folder.Path(), 400);
+  auto lists = [&folder] {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores{};
+    ParseSaveString(String(ReadFile(folder.File(".zorvexstate"))), settings, badges, scores, 3);
+    return scores;
+  };
+  ASSERT_TRUE(a.Do('g'));
+  ASSERT_EQ(lists(), Lists({900, 100}, {900, 100}));
+  struct stat before {
+  }, after{};
+  stat(folder.File(".zorvexstate").c_str(), &before);
+  ASSERT_TRUE(b.Do('s'));
+  stat(folder.File(".zorvexstate").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a copy that changed nothing rewrote the file";
+  EXPECT_EQ(lists(), Lists({900, 100}, {900, 100}));
+  ASSERT_TRUE(b.Do('g'));
+  EXPECT_EQ(lists(), Lists({900, 400, 100}, {400, 900, 100}));
+  ASSERT_TRUE(a.Do('s'));  // A changed nothing since its save: the file stays B's merge
+  EXPECT_EQ(lists(), Lists({900, 400, 100}, {400, 900, 100}));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(FaultE2E, AStateFolderThatCannotBeWrittenKeepsTheEarlierFile) {
     ReadOnlyFolder probe(dir.Path());
     if (!probe.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
   }
-  PlayWithFailingSaves(dir.Path(), {}, [this] { return std::make_unique<ReadOnlyFolder>(dir.Path()); });
+  PlayWithFailingSaves(dir.Path(), {}, [this] { return std::make_unique<ReadOnlyStateFolder>(dir.Path()); });
 }
 
 TEST_F(FaultE2E, AFullDiskKeepsTheEarlierFile) {

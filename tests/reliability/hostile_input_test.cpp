@@ -90,14 +90,18 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
   BootToMenu(h);
   h.app->Save();
   ASSERT_EQ(h.game.saveResults.back(), 0);
+  h.Frame(1);
+  EXPECT_FALSE(Drew(*h.app, "Scores are not being saved"));
   const std::string before = ReadFile(h.dir.File(".zorvexstate"));
   {
-    ReadOnlyFolder readOnly(h.dir.Path());
+    ReadOnlyStateFolder readOnly(h.dir.Path());
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     h.app->scoreTable[0] = 1234;
     h.app->OnSuspend();  // saves
     h.app->OnResume();
     EXPECT_EQ(h.game.saveResults.back(), -1);
+    h.Frame(1);
+    EXPECT_TRUE(Drew(*h.app, "Scores are not being saved")) << "the menu does not say saves fail";
     PlayOn(h);
     EXPECT_EQ(h.app->gameMode, 10);
   }

@@ -36,3 +36,15 @@ class ReadOnlyFolder {
   std::string path_;
   bool active_ = false;
 };
+
+// A state folder that takes no write at all: the folder and its state file (which a save
+// would otherwise rewrite in place) both read-only.
+class ReadOnlyStateFolder {
+ public:
+  explicit ReadOnlyStateFolder(const std::string& path) : file_(path + "/.zorvexstate"), folder_(path) {}
+  bool Active() const { return file_.Active() && folder_.Active(); }
+
+ private:
+  ReadOnlyFolder file_;
+  ReadOnlyFolder folder_;
+};

@@ -4,6 +4,7 @@
 // window's GLFW_FOCUSED attribute.
 #include "framework/app/platform/glfw_game.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -394,19 +395,38 @@ void BBGlfwGame::OpenUrl(const String& url) {
   char opener[] = "xdg-open";
   char* argv[] = {opener, arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) == 0) {
+  // The game ignores SIGPIPE; the opener gets the default back.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  int spawned = posix_spawnp(&pid, opener, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (spawned == 0) {
     // Reap it in the background so no zombie stays behind.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   }
 }
 
+namespace {
+
+std::string ProgramFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(".");
+  std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+}
+
+}  // namespace
+
 String BBGlfwGame::PathToFilePath(const String& path) {
   if (baseDir.Empty()) {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(".");
-    std::size_t slash = exe.rfind('/');
-    baseDir = DecodeText(slash == std::string::npos ? std::string(".") : exe.substr(0, slash));
+    if (baseDirBytes.empty()) baseDirBytes = ProgramFolder();
+    baseDir = DecodeText(baseDirBytes);
   }
   if (!path.StartsWith("zorvex:")) return path;
   if (path.StartsWith("zorvex://data/")) return baseDir + "/data/" + path.Slice(14);
@@ -416,6 +436,15 @@ String BBGlfwGame::PathToFilePath(const String& path) {
   }
   if (path.StartsWith("zorvex://external/")) return baseDir + "/external/" + path.Slice(18);
   return String();
+}
+
+std::string BBGlfwGame::NativePath(const String& path) {
+  String mapped = PathToFilePath(path);
+  // The program folder joins as the bytes readlink gave, not as its decoded text.
+  if (!baseDir.Empty() && path.StartsWith("zorvex:") && mapped.StartsWith(baseDir + "/")) {
+    return baseDirBytes + EncodeUtf8(mapped.Slice(baseDir.Length()));
+  }
+  return EncodeUtf8(mapped);
 }
 
 unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,

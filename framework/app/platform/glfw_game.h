@@ -31,6 +31,9 @@ class BBGlfwGame : public BBGame {
   // no exposure since that frame's buffer swap.
   bool KeepPresentedFrame() override;
   String PathToFilePath(const String& path) override;
+  // PathToFilePath's result as bytes, with the program's folder as readlink gave it, so
+  // a folder name in any encoding (or none) still finds the data folder.
+  std::string NativePath(const String& path) override;
   // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
   // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
@@ -68,9 +71,10 @@ class BBGlfwGame : public BBGame {
   // The window may no longer show the frame presented last (new window, exposure).
   void FrameDamaged();
 
-  double updatePeriod = 0;  // seconds per update
-  double nextUpdate = 0;    // when the next update is due on Time(); 0 = not scheduled
-  String baseDir;           // the program's folder, found on first use
+  double updatePeriod = 0;   // seconds per update
+  double nextUpdate = 0;     // when the next update is due on Time(); 0 = not scheduled
+  String baseDir;            // the program's folder, found on first use
+  std::string baseDirBytes;  // the same, as the file system gave it
   String internalDir;
   int swapInterval = 1;  // negative: leave the driver's setting
 
