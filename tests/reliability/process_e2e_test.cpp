@@ -179,8 +179,13 @@ TEST_F(ProcessE2E, FifosInPlaceOfDataFilesAndMusicAreSkipped) {
     }
   }
   ASSERT_GT(replaced, 0);
-  RawGame game(exe, dir.Path(), Stream::File, Stream::File);
+  const std::string stats = dir.File("stats");
+  RawGame game(exe, dir.Path(), Stream::File, Stream::File, {"FROBBLE_STATS=" + stats});
   ASSERT_FALSE(game.WaitForWindow().empty()) << "no window:\n" << game.Log();
+  // Quit only once the loader has been through every file and the menu shows: a FIFO
+  // that blocked an open would stop it on the way.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(stats).find("event=screen_menu") != std::string::npos; }, 120))
+      << "the menu never came:\n" << game.Log();
   int status = -1;
   ASSERT_TRUE(game.QuitWithF4(status)) << "F4 did not end it:\n" << game.Log();
   EXPECT_EQ(status, 0) << game.Log();
