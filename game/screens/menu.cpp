@@ -54,12 +54,6 @@ void DrawScoreLists(MyApp& app) {
   app.Text(x, 60, topText, 0, 0, 0);
   app.SetCol(200, 255, 100);
   app.Text(x, jscrh / 2 + 20, lastText, 0, 0, 0);
-  // While saves fail, the player learns it here rather than after losing a game.
-  if (StateSavesFailing()) {
-    app.SetSize(1);
-    app.SetCol(255, 140, 120);
-    app.Text(x, 24, "Scores are not being saved", 0, 0, 0);
-  }
 }
 
 // The dial's target follows its drag spin; the shown angle eases an eighth of the way
@@ -216,6 +210,16 @@ int MyApp::Menu() {
   // Title over the area left of the panel.
   SetSize(1.5f);
   DrawImg(98, (jscrw - panelWidth) / 2, 96 + 12.0f * static_cast<float>(menuSlide), 0);
+  // While saves fail, the player learns it here, under the title, rather than after
+  // losing a game; small enough to leave the menu as it is.
+  if (StateSavesFailing()) {
+    SetSize(1);
+    SetCol(255, 150, 130);
+    Alpha(1);
+    Text((jscrw - panelWidth) / 2, 190 + 12.0f * static_cast<float>(menuSlide), "Scores are not being saved",
+         1, 1, 0);
+    SetSize(1.5f);
+  }
 
   // Side panel; its press box stops 128 pixels above the bottom, where the start icon is.
   const float panelX = jscrw - panelWidth - 8.0f * static_cast<float>(menuSlide);
