@@ -20,7 +20,9 @@ constexpr int kLatchActions[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99}
 
 // Window pixels to virtual-screen pixels. Before the first render has set the scale
 // there is nothing to divide by; the position is then taken as it is.
-int ToVirtual(float v, float scale) { return static_cast<int>(scale > 0 ? v / scale : v); }
+int ToVirtual(float v, float scale) {
+  return static_cast<int>(scale > 0 ? v / scale : v);
+}
 
 // Game paused by the framework on a loss of focus: shown fully open on return.
 void PauseForSuspend(MyApp& app) {
@@ -143,10 +145,9 @@ int MyApp::OnUpdate() {
       case 10:
         if (paused == 0) Game();
         InGame();
-        if (gameMode == 10 && gameEnded > 0) {
-          GameOver();
-          if (gameMode == 1 || gameMode == 2) GameOver();
-        }
+        // Once per frame: on the frame the overlay hands over (mode 2) the next frame
+        // draws it over the menu.
+        if (gameMode == 10 && gameEnded > 0) GameOver();
         break;
       case 11:
         LoadGame();
@@ -204,7 +205,8 @@ void MyApp::FullscreenFlip() {
   BBGlfwVideoMode desktop = _game->GetGlfwDesktopMode();
   fullscreen = 1 - fullscreen;
   if (fullscreen == 1) {
-    _game->SetGlfwWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
+    _game->SetGlfwWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0,
+                         true);
   } else {
     _game->SetGlfwWindow(640, 480, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
   }
