@@ -20,9 +20,7 @@ constexpr int kLatchActions[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99}
 
 // Window pixels to virtual-screen pixels. Before the first render has set the scale
 // there is nothing to divide by; the position is then taken as it is.
-int ToVirtual(float v, float scale) {
-  return static_cast<int>(scale > 0 ? v / scale : v);
-}
+int ToVirtual(float v, float scale) { return static_cast<int>(scale > 0 ? v / scale : v); }
 
 // Game paused by the framework on a loss of focus: shown fully open on return.
 void PauseForSuspend(MyApp& app) {
@@ -205,8 +203,7 @@ void MyApp::FullscreenFlip() {
   BBGlfwVideoMode desktop = _game->GetGlfwDesktopMode();
   fullscreen = 1 - fullscreen;
   if (fullscreen == 1) {
-    _game->SetGlfwWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0,
-                         true);
+    _game->SetGlfwWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
   } else {
     _game->SetGlfwWindow(640, 480, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
   }
