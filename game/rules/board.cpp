@@ -35,6 +35,10 @@ int MyApp::LoadGame() {
   players.fill(PlayerRecord{});
 
   paused = 0;
+  // The pause screen slides in from out of sight, wherever a suspend in the menu or the
+  // last game's resume left it.
+  pauseDir = -1;
+  pauseSlide = -64;
   score = 0;
   gameEnded = 0;
   gameOverTimer = 0;
