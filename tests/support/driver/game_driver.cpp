@@ -490,10 +490,14 @@ struct GameDriver::World {
         case 16:
           Resize(next());
           break;
-        case 17: {
-          KeyDown(kKeyDown);
-          Frame(4 * next());
-          KeyUp(kKeyDown);
+        case 17: {  // the drop, pressed again for every piece, as a player hurries
+          const int frames = 4 * next();
+          for (int f = 0; f < frames && !Done(); f += 21) {
+            KeyDown(kKeyDown);
+            Frame(20);
+            KeyUp(kKeyDown);
+            Frame(1);
+          }
           break;
         }
         case 18: {  // a drag: press, move in steps, release or keep holding
