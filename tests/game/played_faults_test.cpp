@@ -146,10 +146,10 @@ const FaultCase kFaultCases[] = {
        p.h.PointerUp();
        p.BackToMenu();
        p.StartGame();
-       // Medium falls a row in 33 or 34 frames; a carried drop would be many rows down.
+       // Medium falls a row in 33 or 34 frames; a carried drop falls more than 5 in 15.
        const float start = p.app.players[0].pieceY;
-       p.h.Frame(60);
-       EXPECT_LE(p.app.players[0].pieceY - start, 2);
+       p.h.Frame(15);
+       EXPECT_LE(p.app.players[0].pieceY - start, 1);
      }},
     {"NewGameScoreLineStartsAtZero",
      [](Played& p) {
