@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -182,6 +183,24 @@ const FaultCase kFaultCases[] = {
        const auto at = std::find(timer.begin() + 80, timer.end(), 73) - timer.begin();
        ASSERT_EQ(at, 89);
        EXPECT_EQ(timer.size() - static_cast<std::size_t>(at) - 1, 37u);
+     }},
+    {"BackHeldFromTheGameThroughUpInTheMenu",
+     [](Played& p) {
+       // Quitting the program ends the process: the case runs in a child that reports
+       // whether it got to its end.
+       const ChildResult child = RunInChild([&p] {
+         p.h.KeyDown(kEscape);  // pauses, and stays held through the game over
+         p.h.Frame(3);
+         p.app.paused = 0;
+         p.app.gameEnded = 1;
+         p.BackToMenu();
+         p.h.Frame(300);
+         p.h.KeyDown(kUpKey);  // the dial's auto-repeat, to its top and on
+         p.h.Frame(200);
+         std::printf("still running\n");
+         std::fflush(stdout);
+       });
+       EXPECT_NE(child.out.find("still running"), std::string::npos);
      }},
 };
 
