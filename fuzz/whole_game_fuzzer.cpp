@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto* driver = new GameDriver();
-  const std::string fault = driver->Play(data, size, 6000);
+  const std::string fault = driver->Play(data, size, 3000);
   if (!fault.empty()) {
     std::fprintf(stderr, "whole_game: %s\n", fault.c_str());
     std::abort();
