@@ -162,10 +162,9 @@ int MyApp::OnUpdate() {
       case 10:
         if (paused == 0) Game();
         InGame();
-        if (gameMode == 10 && gameEnded > 0) {
-          GameOver();
-          if (gameMode == 1 || gameMode == 2) GameOver();
-        }
+        // Once per frame: on the frame the overlay hands over (mode 2) the next frame
+        // draws it over the menu.
+        if (gameMode == 10 && gameEnded > 0) GameOver();
         break;
       case 11:
         LoadGame();

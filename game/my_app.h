@@ -263,6 +263,7 @@ class MyApp : public App {
   int boardMoving = 0;  // something on the board moved, or a clear is shown
   int pieceLanded = 0, pieceCanLeft = 0, pieceCanRight = 0;
   int pieceLowestRow = -10;  // lowest board row of the piece as drawn this frame
+  int pieceControlled = 0;   // the control step ran in this play frame
   // Pointer gestures of the falling piece.
   int swipeSteps = 0;
   int swipeStartX = -1, swipeStartY = -1;

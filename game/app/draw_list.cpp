@@ -120,19 +120,14 @@ void MyApp::UpdateScale(int deviceWidth, int deviceHeight) {
   // A window with no area (minimised on some desktops) keeps the last layout rather than
   // dividing by zero.
   if (deviceWidth <= 0 || deviceHeight <= 0) return;
-  auto W = static_cast<float>(deviceWidth), H = static_cast<float>(deviceHeight);
-  float f = deviceWidth >= deviceHeight ? 1.0f : 1.5f;
-  float sx = W / (rawscrw * f);
-  float sy = H / (rawscrh * f);
-  if (sy > sx) {
-    screenScaleX = screenScaleY = sy;
-    jscrw = W / sy;
-    jscrh = H / sy;
-  } else {
-    screenScaleX = screenScaleY = sx;
-    jscrw = W / sx;
-    jscrh = H / sx;
-  }
+  // In double, rounded once: in single precision a size such as 1280 x 1024 comes out a
+  // hair under 480 lines, and layouts that truncate (the score lists' rows) lose a row.
+  auto W = static_cast<double>(deviceWidth), H = static_cast<double>(deviceHeight);
+  const double f = deviceWidth >= deviceHeight ? 1.0 : 1.5;
+  const double s = std::max(W / (rawscrw * f), H / (rawscrh * f));
+  screenScaleX = screenScaleY = static_cast<float>(s);
+  jscrw = static_cast<float>(W / s);
+  jscrh = static_cast<float>(H / s);
   landscape = jscrh <= jscrw ? 1 : 0;
 }
 

@@ -35,11 +35,23 @@ int MyApp::LoadGame() {
   players.fill(PlayerRecord{});
 
   paused = 0;
+  // The pause screen slides in from out of sight, wherever a suspend in the menu or the
+  // last game's resume left it.
+  pauseDir = -1;
+  pauseSlide = -64;
   score = 0;
   gameEnded = 0;
   gameOverTimer = 0;
   gameQuit = 0;
   lastUpFrame = -5000;
+  shownScore = 0;  // the score line counts up from 0, not down from the last game
+  // A tap, drag or drop begun during the last game, its overlay or a quit must not act on
+  // this one.
+  tapSpin = 0;
+  swipeDrop = 0;
+  swipeState = 0;
+  swipeSteps = 0;
+  swipeStartX = swipeStartY = -1;
 
   PlayerRecord& p = players[0];
   p.fallSpeed = difficulty == 1 ? 0.015f : difficulty == 3 ? 0.06f : 0.03f;

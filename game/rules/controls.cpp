@@ -109,6 +109,8 @@ void MyApp::PieceControl() {
   // One turn per press; a pad turns the other way round from keyboard and pointer.
   const bool turn1 = PlayKey(kActionTurn1, 1, 0) != 0;
   const bool turn2 = PlayKey(kActionTurn2, 1, 0) != 0;
+  // A waiting tap must not hold the latch shut: it would then never open again.
+  if (tapSpin == 1 && p.spinLatch != 0) tapSpin = 0;
   if (!turn1 && !turn2 && tapSpin == 0) p.spinLatch = 0;
   if ((turn1 || tapSpin == 1) && p.spinLatch == 0 && p.slideX == 0) {
     PlaySFX(kSfxTurn1, Rnd(0.8f, 1.2f));
@@ -176,9 +178,12 @@ void MyApp::PointerGestures() {
   PlayerRecord& p = players[0];
   if (pointerDown < 1) {
     swipeStartX = swipeStartY = -1;
-    // A press of 5 to 58 frames that neither dragged nor dropped is a tap.
+    // A press of 5 to 58 frames that neither dragged nor dropped is a tap. It is kept for
+    // the next frame only when the piece can take it now; one that ends during a clear,
+    // the settling or the game-over overlay is dropped.
     const float held = p.frameCount - static_cast<float>(lastUpFrame);
-    if (held > 5 && held < 60 && swipeState == 0 && swipeDrop == 0) tapSpin = 1;
+    const bool canTurn = pieceControlled == 1 && p.spinLatch == 0;
+    if (held > 5 && held < 60 && swipeState == 0 && swipeDrop == 0 && canTurn) tapSpin = 1;
     swipeSteps = 0;
     swipeState = 0;
     lastUpFrame = static_cast<int>(p.frameCount);

@@ -196,7 +196,8 @@ int MyApp::Game() {
   }
 
   PieceContact();
-  if (boardMoving == 0 && clearTimerAtStart == 0 && gameEnded == 0) PieceControl();
+  pieceControlled = boardMoving == 0 && clearTimerAtStart == 0 && gameEnded == 0 ? 1 : 0;
+  if (pieceControlled == 1) PieceControl();
   PieceStepOrLock();
   PointerGestures();
 

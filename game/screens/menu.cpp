@@ -304,7 +304,9 @@ int MyApp::Menu() {
     const bool down = PlayKey(kDown, 1, 0) != 0;
     if (up || down) {
       repeatCountdown -= 1;
-      if (repeatCountdown < 0) keyLatch = 0;
+      // A back key still held from the game keeps the latch: falling here, it would
+      // quit the program as though pressed on the menu.
+      if (repeatCountdown < 0 && PlayKeyAll(kBack, 1) == 0) keyLatch = 0;
     } else {
       repeatCountdown = 0;
       repeatInterval = kRepeatStart;

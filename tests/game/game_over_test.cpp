@@ -70,12 +70,13 @@ TEST(GameOver, TimelineEntersTheScoreOnceAndFadesOverTheMenu) {
   EXPECT_EQ(app.scoreTable[10], 0);
 
   h.KeyDown(kDownKey);  // held through the switch and the fade
-  FreshFrame(h);        // the 90th frame: the switch, and the first step of the fade
+  FreshFrame(h);        // the 90th frame: the last of the fade-in, drawn once, and the switch
   EXPECT_EQ(app.gameMode, 2);
+  EXPECT_EQ(Overlays(app), 1);
   EXPECT_EQ(app.scoreTable[10], 0);
   EXPECT_FALSE(FileExists(state));
 
-  int fadeFrames = Overlays(app) > 0 ? 1 : 0;
+  int fadeFrames = 0;
   h.Frame();  // back in the menu: the score is entered and saved
   EXPECT_EQ(app.gameMode, 1);
   EXPECT_EQ(app.scoreTable[10], 300);
