@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/image_decode.h"
 #include "framework/graphics/surface.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/input/input_device.h"
 
 namespace {

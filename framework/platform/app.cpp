@@ -1,4 +1,4 @@
-#include "framework/app/platform/app.h"
+#include "framework/platform/app.h"
 
 #include "framework/app/errors.h"
 #include "framework/graphics/graphics_device.h"

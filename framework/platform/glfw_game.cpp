@@ -2,7 +2,7 @@
 // was designed around: a window change destroys the window and creates a new one (a new
 // GL context), key repeats arrive as GLFW_REPEAT and count as presses, and focus is the
 // window's GLFW_FOCUSED attribute.
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -26,14 +26,14 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
-#include "framework/app/platform/gamepad_mappings.h"
+#include "framework/platform/gamepad_mappings.h"
 #include "framework/app/text_codec.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "framework/graphics/image_decode.h"
 #include "framework/input/joystick_layout.h"
-#include "framework/input/key_translation.h"
+#include "framework/platform/key_translation.h"
 
 extern char** environ;
 
