@@ -112,7 +112,11 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
   }
   glfwMakeContextCurrent(window);
   glfwSwapInterval(0);
-  ++glfwGraphicsSeq;
+  // What the platform tells the device about a window it opens.
+  int fbWidth = 0, fbHeight = 0;
+  glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
+  gxtkGraphics::ContextChanged();
+  gxtkGraphics::BackbufferChanged(fbWidth, fbHeight);
 
   {
     BenchGame game;
@@ -157,6 +161,7 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     SetGraphicsDevice(nullptr);
     _game = nullptr;
   }
+  gxtkGraphics::ContextLost();
   glfwDestroyWindow(window);
   std::filesystem::remove_all(dir);
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/platform/glfw_game.h"
-#include "framework/app/process_guard.h"
+#include "framework/platform/glfw_game.h"
+#include "framework/platform/process_guard.h"
 #include "game/globals.h"
 
 #ifndef FROBBLE_VERSION

@@ -222,11 +222,11 @@ int MyApp::OnResume() {
 }
 
 void MyApp::FullscreenFlip() {
-  BBGlfwVideoMode desktop = _game->GetGlfwDesktopMode();
+  BBVideoMode desktop = _game->DesktopVideoMode();
   fullscreen = 1 - fullscreen;
   if (fullscreen == 1) {
-    _game->SetGlfwWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
+    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
   } else {
-    _game->SetGlfwWindow(640, 480, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
+    _game->OpenWindow(640, 480, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
   }
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/platform/app.h"
+#include "framework/platform/app.h"
 #include "framework/runtime/string.h"
 #include "game/globals.h"
 

@@ -10,8 +10,6 @@
 #include "framework/app/state_file.h"
 #include "framework/app/text_codec.h"
 
-int glfwGraphicsSeq = 0;
-
 BBGame* BBGame::_game = nullptr;
 
 BBGame::BBGame() {

@@ -1,7 +1,7 @@
 // The platform game's base class: the life-cycle flags, the guarded dispatch of every
 // event to the delegate, files and the state store, and harmless defaults for what a
 // platform provides (no clock, no joystick, no window). The GLFW platform
-// (platform/glfw_game.h) overrides what a desktop has; tests derive their own.
+// (framework/platform/glfw_game.h) overrides what a desktop has; tests derive their own.
 #pragma once
 
 #include <cstdio>
@@ -33,15 +33,12 @@ struct BBGameEvent {
 inline constexpr int KEY_BACK = 416;
 inline constexpr int KEY_CLOSE = 432;
 
-// Incremented each time a window with a new GL context opens; a texture is valid only
-// while the sequence number it was made under is current. 0 before the first window.
-extern int glfwGraphicsSeq;
-
 struct BBDisplayMode {
   int width = 0, height = 0, format = 0, hertz = 0, flags = 0;
 };
 
-struct BBGlfwVideoMode {
+// A display mode with the colour depth a window asks for in it.
+struct BBVideoMode {
   int width = 0, height = 0, red = 0, green = 0, blue = 0;
 };
 
@@ -129,9 +126,10 @@ class BBGame {
   virtual bool KeepPresentedFrame() { return false; }
   // Window changes that the game asks for directly (full screen and back). Declared
   // here so the game reaches them through the platform game it was given.
-  virtual BBGlfwVideoMode GetGlfwDesktopMode() { return {}; }
-  virtual void SetGlfwWindow(int /*width*/, int /*height*/, int /*red*/, int /*green*/, int /*blue*/,
-                             int /*alpha*/, int /*depth*/, int /*stencil*/, bool /*fullscreen*/) {}
+  virtual BBVideoMode DesktopVideoMode() { return {}; }
+  // Replaces the window with one of this size, colour depth and full-screen state.
+  virtual void OpenWindow(int /*width*/, int /*height*/, int /*red*/, int /*green*/, int /*blue*/,
+                          int /*alpha*/, int /*depth*/, int /*stencil*/, bool /*fullscreen*/) {}
 
   virtual String PathToFilePath(const String& path) { return path; }
   // The bytes of the file-system path a (virtual) path names; empty when it names none.

@@ -5,8 +5,6 @@
 #include "framework/graphics/graphics_device.h"
 
 #include <GL/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <bit>
 #include <cmath>
@@ -24,10 +22,38 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kMinOvalSegments = 12;
 
+// One window, one GL context at a time in a process: the platform's reports are global.
+int contextGeneration = 0;
+bool contextCurrent = false;
+int backbufferWidth = 0;
+int backbufferHeight = 0;
+
 }  // namespace
 
+void gxtkGraphics::ContextChanged() {
+  ++contextGeneration;
+  contextCurrent = true;
+}
+
+void gxtkGraphics::ContextLost() {
+  contextCurrent = false;
+}
+
+int gxtkGraphics::ContextGeneration() {
+  return contextGeneration;
+}
+
+bool gxtkGraphics::ContextCurrent() {
+  return contextCurrent;
+}
+
+void gxtkGraphics::BackbufferChanged(int w, int h) {
+  backbufferWidth = w;
+  backbufferHeight = h;
+}
+
 gxtkGraphics::gxtkGraphics() {
-  ReadWindowSize();
+  TakeBackbufferSize();
   for (int q = 0; q < kMaxQuads; ++q) {
     auto* i = &quadIndices[static_cast<std::size_t>(q) * 6];
     const auto base = static_cast<std::uint16_t>(q * 4);
@@ -42,14 +68,15 @@ gxtkGraphics::gxtkGraphics() {
 
 gxtkGraphics::~gxtkGraphics() = default;
 
-void gxtkGraphics::ReadWindowSize() {
-  GLFWwindow* window = glfwGetCurrentContext();
-  if (!window) return;
-  glfwGetFramebufferSize(window, &width, &height);
+void gxtkGraphics::TakeBackbufferSize() {
+  // Without a window the last size stands, as the frame has nowhere else to go.
+  if (!contextCurrent) return;
+  width = backbufferWidth;
+  height = backbufferHeight;
 }
 
 int gxtkGraphics::BeginRender() {
-  ReadWindowSize();
+  TakeBackbufferSize();
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

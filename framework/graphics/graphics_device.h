@@ -31,11 +31,23 @@ class gxtkGraphics {
   static constexpr int kTriangles = 3;
   static constexpr int kQuads = 4;
 
-  // Reads the size of the current GL context's window.
+  // Takes the back-buffer size the platform last reported.
   gxtkGraphics();
   virtual ~gxtkGraphics();
   gxtkGraphics(const gxtkGraphics&) = delete;
   gxtkGraphics& operator=(const gxtkGraphics&) = delete;
+
+  // What the platform tells graphics about its window, so that graphics never asks the
+  // window system. A new window is a new GL context: its generation grows and every
+  // texture made under an earlier one is gone (surfaces compare generations). Without a
+  // current context (before the first window, after the last) no GL call is made.
+  static void ContextChanged();
+  static void ContextLost();
+  // 0 before the first context.
+  static int ContextGeneration();
+  static bool ContextCurrent();
+  // The size in pixels of the framebuffer that the next frame is drawn into.
+  static void BackbufferChanged(int width, int height);
 
   virtual int Width() { return width; }
   virtual int Height() { return height; }
@@ -114,7 +126,7 @@ class gxtkGraphics {
   long long clearFillCount = 0;
 
  private:
-  void ReadWindowSize();
+  void TakeBackbufferSize();
   // True when DrawRect(x, y, w, h) may be drawn as a clear (see fillAsClear).
   bool CoversWindowOpaquely(float x, float y, float w, float h) const;
   // Applies the matrix to (x, y) in place.

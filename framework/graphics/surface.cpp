@@ -3,13 +3,12 @@
 #include "framework/graphics/surface.h"
 
 #include <GL/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "framework/app/bb_game.h"
+#include "framework/graphics/graphics_device.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ gxtkSurface::~gxtkSurface() {
 void gxtkSurface::Discard() {
   // A texture of an earlier context went with that context; a texture of the current
   // one is ours to delete (only while a context is current to delete it in).
-  if (texture != 0 && TextureCurrent() && glfwGetCurrentContext()) glDeleteTextures(1, &texture);
+  if (texture != 0 && TextureCurrent() && gxtkGraphics::ContextCurrent()) glDeleteTextures(1, &texture);
   texture = 0;
   textureSeq = -1;
   data.reset();
@@ -55,7 +54,7 @@ void gxtkSurface::Discard() {
 }
 
 bool gxtkSurface::TextureCurrent() const {
-  return textureSeq >= 0 && textureSeq == glfwGraphicsSeq;
+  return textureSeq >= 0 && textureSeq == gxtkGraphics::ContextGeneration();
 }
 
 namespace {
@@ -128,7 +127,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
       out[3] = static_cast<unsigned char>(a);
     }
   }
-  if (!TextureCurrent() || !glfwGetCurrentContext()) return;
+  if (!TextureCurrent() || !gxtkGraphics::ContextCurrent()) return;
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const unsigned char* first = data.get() + (static_cast<std::size_t>(y) * width + x) * 4;
@@ -144,13 +143,13 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
 }
 
 void gxtkSurface::Bind() {
-  if (glfwGraphicsSeq == 0 || !glfwGetCurrentContext()) return;
+  if (!gxtkGraphics::ContextCurrent()) return;
   if (TextureCurrent()) {
     glBindTexture(GL_TEXTURE_2D, texture);
     return;
   }
   // A new context (or none made yet): the old texture name means nothing here.
-  textureSeq = glfwGraphicsSeq;
+  textureSeq = gxtkGraphics::ContextGeneration();
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

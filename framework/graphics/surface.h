@@ -49,7 +49,7 @@ class gxtkSurface {
   // a rectangle that does not lie inside the surface is ignored.
   void SetSubData(int x, int y, int w, int h, const int* src, int pitch);
   // Binds the texture, creating and filling it first when the current GL context has none
-  // (glfwGraphicsSeq differs from textureSeq). Does nothing before the first window. A
+  // (the context generation differs from textureSeq). Does nothing before the first window. A
   // source file that can no longer be read leaves the texture transparent.
   void Bind();
   // True when the texture was made in the current GL context.
@@ -75,7 +75,7 @@ class gxtkSurface {
   int height = 0;
   int depth = 0;
   unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
-  int textureSeq = -1;      // glfwGraphicsSeq when the texture was made; -1: none
+  int textureSeq = -1;      // context generation when the texture was made; -1: none
   unsigned int texture = 0;
   float uScale = 0;
   float vScale = 0;

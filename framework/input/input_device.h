@@ -1,7 +1,7 @@
 // The input device: every digital input shares one space of 512 key codes (keyboard keys
 // as Windows virtual-key numbers, mouse buttons 1-3, joystick buttons 256 + 32 x unit +
 // button, touch slots 384 + slot, KEY_BACK 416, KEY_CLOSE 432). Events arrive already
-// translated (key_translation.h); joysticks are polled once per update. Hits and typed
+// translated (by the platform); joysticks are polled once per update. Hits and typed
 // characters are visible to exactly one update: EndUpdate clears them.
 #pragma once
 

@@ -6,7 +6,7 @@
 
 #include "framework/app/bb_game.h"
 #include "framework/app/errors.h"
-#include "framework/app/platform/app.h"
+#include "framework/platform/app.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/app/data_path.h"
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/app/text_codec.h"
 
 namespace {

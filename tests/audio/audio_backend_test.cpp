@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/gxtk_audio.h"
 #include "tests/audio/audio_fixtures.h"

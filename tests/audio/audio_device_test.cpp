@@ -10,7 +10,7 @@
 #include <numbers>
 #include <thread>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/audio/gxtk_audio.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/audio/audio_module.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/game_harness.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/audio/sample_decoding.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -43,7 +43,14 @@ GlWindow::GlWindow(int width, int height) {
 }
 
 GlWindow::~GlWindow() {
-  if (window_) glfwDestroyWindow(window_);
+  Close();
+}
+
+void GlWindow::Close() {
+  if (!window_) return;
+  gxtkGraphics::ContextLost();
+  glfwDestroyWindow(window_);
+  window_ = nullptr;
 }
 
 void GlWindow::Open(int width, int height) {
@@ -52,12 +59,14 @@ void GlWindow::Open(int width, int height) {
   window_ = glfwCreateWindow(width, height, "graphics test", nullptr, nullptr);
   if (!window_) throw std::runtime_error("glfwCreateWindow failed");
   glfwMakeContextCurrent(window_);
-  ++glfwGraphicsSeq;
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window_, &w, &h);
+  gxtkGraphics::ContextChanged();
+  gxtkGraphics::BackbufferChanged(w, h);
 }
 
 void GlWindow::Reopen(int width, int height) {
-  glfwDestroyWindow(window_);
-  window_ = nullptr;
+  Close();
   Open(width, height);
 }
 

@@ -1,5 +1,5 @@
 // Helpers of the graphics tests: a small GLFW window with its own GL context (the way
-// the platform opens one, glfwGraphicsSeq included), a platform game that decodes real
+// the platform opens one, telling the device of the context and its size), a platform game that decodes real
 // picture files, PNG writing for generated fixtures and screenshots, and pixel access.
 #pragma once
 
@@ -28,7 +28,8 @@ class GraphicsTestGame : public BBGame {
 };
 
 // A window whose GL context is current while the object lives. Opening one counts as a
-// new GL context for the surfaces, as the platform's window code does.
+// new GL context for the surfaces, and closing it as the loss of it, as the platform's
+// window code reports them.
 class GlWindow {
  public:
   GlWindow(int width, int height);
@@ -42,6 +43,7 @@ class GlWindow {
 
  private:
   void Open(int width, int height);
+  void Close();
   GLFWwindow* window_ = nullptr;
 };
 

@@ -76,7 +76,7 @@ TEST_F(Pictures, EachFrameDrawsAtItsHandle) {
   DrawImage(image, 10, 10, 0);  // top-left at (9, 9)
   DrawImage(image, 30, 10, 1);
   Shot shot = End();
-  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  EXPECT_EQ(image->surface->TextureSeq(), gxtkGraphics::ContextGeneration());
   EXPECT_EQ(image->surface->Data(), nullptr) << "the texture is the one copy";
   EXPECT_EQ(shot.Rgb(9, 9), 0xff0000);
   EXPECT_EQ(shot.Rgb(12, 9), 0xff0000);
@@ -144,17 +144,17 @@ TEST_F(Pictures, TexturesAreRebuiltFromTheFileInANewGlContext) {
   Shot before = End();
   ASSERT_EQ(before.Rgb(10, 10), 0x0000ff);
 
-  const int oldSeq = glfwGraphicsSeq;
+  const int oldSeq = gxtkGraphics::ContextGeneration();
   window.Reopen(kW, kH);
   game.window = window.Window();
-  ASSERT_EQ(glfwGraphicsSeq, oldSeq + 1);
+  ASSERT_EQ(gxtkGraphics::ContextGeneration(), oldSeq + 1);
   // Another texture first, so a stale texture name would show the wrong pixels.
   std::shared_ptr<Image> other = CreateImage(8, 2, 2, 0);
   ASSERT_NE(other, nullptr);
   Begin();
   DrawImage2(image, 10, 10, 0, 2, 2, 1);
   Shot after = End();
-  EXPECT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  EXPECT_EQ(image->surface->TextureSeq(), gxtkGraphics::ContextGeneration());
   EXPECT_EQ(after.pixels, before.pixels);
 
   // The file went away before the next new context: the picture is drawn transparent.
@@ -173,7 +173,7 @@ TEST_F(Pictures, PixelsWrittenIntoACreatedImageReachItsTexture) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->surface->TextureSeq(), -1) << "no texture until it is used";
   image->surface->Bind();
-  ASSERT_EQ(image->surface->TextureSeq(), glfwGraphicsSeq);
+  ASSERT_EQ(image->surface->TextureSeq(), gxtkGraphics::ContextGeneration());
   std::vector<int> all(8 * 4, static_cast<int>(0xFF000000u));
   device.WritePixels2(*image->surface, all, 0, 0, 8, 4, 0, 8);  // whole rows at once
   // A 2 x 2 green block at (5, 1): narrower than the surface, uploaded row by row.

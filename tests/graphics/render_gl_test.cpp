@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "framework/app/app_module.h"
-#include "framework/app/platform/app.h"
+#include "framework/platform/app.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "game/globals.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/image_decode.h"
 #include "framework/graphics/surface.h"
@@ -82,7 +82,7 @@ TEST(Surface, SetSubDataPremultipliesIntoTheRectangleOfRgbaSurfacesOnly) {
 }
 
 TEST(Surface, BindBeforeAnyWindowMakesNoTexture) {
-  ASSERT_EQ(glfwGraphicsSeq, 0);
+  ASSERT_EQ(gxtkGraphics::ContextGeneration(), 0);
   gxtkSurface s;
   s.SetData(Copy({1, 2, 3, 255}), 1, 1, 4);
   s.Bind();

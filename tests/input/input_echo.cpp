@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/app/app_module.h"
-#include "framework/app/platform/app.h"
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/app.h"
+#include "framework/platform/glfw_game.h"
 #include "framework/input/input_device.h"
 
 namespace {

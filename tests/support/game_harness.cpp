@@ -7,8 +7,7 @@
 
 #include "framework/app/app_module.h"
 #include "framework/audio/audio_module.h"
-#include "framework/audio/sample_decoding.h"
-#include "framework/graphics/image_decode.h"
+#include "framework/platform/desktop_files.h"
 #include "game/app/random.h"
 #include "game/globals.h"
 
@@ -53,15 +52,11 @@ String HarnessGame::PathToFilePath(const String& path) {
 
 unsigned char* HarnessGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
                                           int* hertz) {
-  UniqueFile f = OpenFile(path, "rb");
-  if (!f) return nullptr;
-  return DecodeAudioFile(path, f.get(), length, channels, format, hertz);
+  return OpenAndDecodeAudio(*this, path, length, channels, format, hertz);
 }
 
 unsigned char* HarnessGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
-  UniqueFile f = OpenFile(path, "rb");
-  if (!f) return nullptr;
-  return DecodeImageFile(f.get(), width, height, depth);
+  return OpenAndDecodeImage(*this, path, width, height, depth);
 }
 
 GameHarness::~GameHarness() {

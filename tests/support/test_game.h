@@ -17,7 +17,7 @@ class TestGame : public BBGame {
   int millis = 0;
   int deviceWidth = 640;
   int deviceHeight = 480;
-  BBGlfwVideoMode desktop{1920, 1080, 8, 8, 8};
+  BBVideoMode desktop{1920, 1080, 8, 8, 8};
   std::vector<WindowRequest> windowRequests;
   std::vector<BBDisplayMode> displayModes;
 
@@ -28,9 +28,9 @@ class TestGame : public BBGame {
   std::optional<BBDisplayMode> GetDesktopMode() override {
     return BBDisplayMode{desktop.width, desktop.height, 0, 0, 0};
   }
-  BBGlfwVideoMode GetGlfwDesktopMode() override { return desktop; }
-  void SetGlfwWindow(int width, int height, int red, int green, int blue, int /*alpha*/, int /*depth*/,
-                     int /*stencil*/, bool fullscreen) override {
+  BBVideoMode DesktopVideoMode() override { return desktop; }
+  void OpenWindow(int width, int height, int red, int green, int blue, int /*alpha*/, int /*depth*/,
+                  int /*stencil*/, bool fullscreen) override {
     windowRequests.push_back({width, height, red, green, blue, fullscreen});
     deviceWidth = width;
     deviceHeight = height;

@@ -1,5 +1,5 @@
 // Standard streams and SIGPIPE at the start of the process.
-#include "framework/app/process_guard.h"
+#include "framework/platform/process_guard.h"
 
 #include <fcntl.h>
 #include <unistd.h>

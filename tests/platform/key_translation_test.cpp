@@ -1,5 +1,5 @@
-// The key table row by row over GLFW 3's key numbers, and the characters of the editing
-// keys. Every key number that is not a row of the table must give 0.
+// The key table row by row over GLFW 3's key numbers. Every key number that is not a row
+// of the table must give 0.
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "framework/input/key_translation.h"
+#include "framework/platform/key_translation.h"
 
 namespace {
 
@@ -92,17 +92,6 @@ TEST(KeyTranslation, KeysWithoutACodeGiveZero) {
                   GLFW_KEY_NUM_LOCK, GLFW_KEY_CAPS_LOCK, GLFW_KEY_SCROLL_LOCK, GLFW_KEY_PAUSE,
                   GLFW_KEY_PRINT_SCREEN, GLFW_KEY_WORLD_1, GLFW_KEY_WORLD_2, GLFW_KEY_UNKNOWN}) {
     EXPECT_EQ(TransKey(key), 0) << "GLFW key " << key;
-  }
-}
-
-TEST(KeyTranslation, EditingKeysTypeTheirCharacters) {
-  const std::map<int, int> chars = {
-      {8, 8},        {9, 9},        {13, 13},      {27, 27},      {33, 0x10021}, {34, 0x10022}, {35, 0x10023},
-      {36, 0x10024}, {37, 0x10025}, {38, 0x10026}, {39, 0x10027}, {40, 0x10028}, {45, 0x1002D}, {46, 127},
-  };
-  for (int code = -1; code <= 600; ++code) {
-    auto it = chars.find(code);
-    EXPECT_EQ(KeyToChar(code), it == chars.end() ? 0 : it->second) << "code " << code;
   }
 }
 

@@ -1,8 +1,11 @@
 // The desktop platform on GLFW 3: the window and its modes, the clock, the fixed-rate
-// main loop, event callbacks, joysticks and the program's own folder.
+// main loop, event callbacks, joysticks and the program's own folder. Its code is split
+// by concern: glfw_window, glfw_events, glfw_loop, glfw_joystick, desktop_files, glfw_start.
 #pragma once
 
 #include "framework/app/bb_game.h"
+
+using BBGlfwVideoMode = BBVideoMode;
 
 struct GLFWwindow;
 class FrameStats;
@@ -40,11 +43,16 @@ class BBGlfwGame : public BBGame {
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                int* hertz) override;
 
+  void OpenWindow(int width, int height, int red, int green, int blue, int alpha, int depth, int stencil,
+                  bool fullscreen) override;
+  BBVideoMode DesktopVideoMode() override;
+
   // Closes the current window (releasing held keys first) and opens a new one, with a
-  // new GL context: glfwGraphicsSeq grows so surfaces rebuild their textures.
+  // new GL context: the graphics device hears of the new context, so surfaces rebuild
+  // their textures, and of the new framebuffer size.
   void SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha, int depth, int stencil,
-                     bool fullscreen) override;
-  BBGlfwVideoMode GetGlfwDesktopMode() override;
+                     bool fullscreen);
+  BBGlfwVideoMode GetGlfwDesktopMode();
   std::vector<BBGlfwVideoMode> GetGlfwVideoModes();
 
   // Opens the first window, starts the game and runs the loop until the window closes.
@@ -70,6 +78,12 @@ class BBGlfwGame : public BBGame {
   bool Present();
   // The window may no longer show the frame presented last (new window, exposure).
   void FrameDamaged();
+  // Destroys the window; graphics learns first that its GL context is gone, so nothing
+  // after this deletes textures into a context that no longer exists.
+  void CloseWindow();
+  // The players' gamepad mappings (gamepad_mappings.h) handed to GLFW, before the first
+  // joystick poll; problems are reported on standard error.
+  static void ApplyGamepadMappings();
 
   double updatePeriod = 0;   // seconds per update
   double nextUpdate = 0;     // when the next update is due on Time(); 0 = not scheduled
@@ -91,6 +105,10 @@ class BBGlfwGame : public BBGame {
   bool PassEnd(FrameStats* stats);
   // Window pixels per screen coordinate, for pointer positions.
   void PointerScale(float& sx, float& sy) const;
+  // Tells the graphics device the framebuffer size. Done before every frame, so a resize
+  // the window system has made but not yet reported still gets the right viewport.
+  void PushBackbufferSize();
+  void SetWindowCallbacks();
 
   GLFWwindow* window = nullptr;
   bool frameIntact = false;  // the window shows the frame of the last buffer swap

@@ -8,7 +8,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "framework/app/platform/gamepad_mappings.h"
+#include "framework/platform/gamepad_mappings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "framework/app/platform/gamepad_mappings.h"
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/gamepad_mappings.h"
+#include "framework/platform/glfw_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The key table. Which physical key gives which code is what matters; the numbers on the
 // left are GLFW 3's.
-#include "framework/input/key_translation.h"
+#include "framework/platform/key_translation.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -81,20 +81,4 @@ int TransKey(int key) {
     default:
       return 0;
   }
-}
-
-int KeyToChar(int code) {
-  switch (code) {
-    case 8:
-    case 9:
-    case 13:
-    case 27:
-      return code;
-    case 46:
-      return 127;
-    default:
-      break;
-  }
-  if ((code >= 33 && code <= 40) || code == 45) return code | 0x10000;
-  return 0;
 }

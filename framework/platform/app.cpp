@@ -1,10 +1,12 @@
-#include "framework/app/platform/app.h"
+// The application base and the delegate: devices made when the game starts, every event
+// of the platform game handed to the input device or to the application's hooks.
+#include "framework/platform/app.h"
 
 #include "framework/app/errors.h"
-#include "framework/graphics/graphics_device.h"
-#include "framework/graphics/graphics_module.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/gxtk_audio.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/graphics_module.h"
 #include "framework/input/input_device.h"
 
 #include <cstdlib>
@@ -39,9 +41,13 @@ App::~App() {
   _delegate = nullptr;
 }
 
-int App::OnClose() { EndApp(); }
+int App::OnClose() {
+  EndApp();
+}
 
-int App::OnBack() { EndApp(); }
+int App::OnBack() {
+  EndApp();
+}
 
 void ValidateDeviceWindow(bool notifyApp) {
   int w = _game->GetDeviceWidth();
@@ -115,9 +121,13 @@ void GameDelegate::KeyEvent(int event, int data) {
   }
 }
 
-void GameDelegate::MouseEvent(int event, int data, float x, float y) { input->MouseEvent(event, data, x, y); }
+void GameDelegate::MouseEvent(int event, int data, float x, float y) {
+  input->MouseEvent(event, data, x, y);
+}
 
-void GameDelegate::TouchEvent(int event, int data, float x, float y) { input->TouchEvent(event, data, x, y); }
+void GameDelegate::TouchEvent(int event, int data, float x, float y) {
+  input->TouchEvent(event, data, x, y);
+}
 
 void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
   input->MotionEvent(event, data, x, y, z);

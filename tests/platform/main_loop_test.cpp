@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/app/app_module.h"
-#include "framework/app/platform/glfw_game.h"
+#include "framework/platform/glfw_game.h"
 #include "tests/support/test_game.h"
 
 namespace {

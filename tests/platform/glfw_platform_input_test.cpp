@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "framework/app/platform/glfw_game.h"
 #include "framework/input/input_device.h"
+#include "framework/platform/glfw_game.h"
 
 namespace {
 

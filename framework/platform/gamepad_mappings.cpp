@@ -1,7 +1,7 @@
 // Reading and checking the players' own gamepad mappings. The checks follow what GLFW's
 // parser needs (a 32-digit GUID, a name, name:value elements) and let through the
 // fields of newer lists that GLFW ignores (platform, crc, hint, sdk).
-#include "framework/app/platform/gamepad_mappings.h"
+#include "framework/platform/gamepad_mappings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
