@@ -13,6 +13,7 @@
 
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
 #include "tests/support/game_process.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,7 @@ class PlayE2E : public ::testing::Test {
     // The game saves only what changed, and a game of 0 points into empty lists changes
     // nothing: an earlier score in each last-ten list makes the game over's save show.
     SaveSettings settings{};
-    settings[5] = 1;
+    settings[Setting::kSoundMode] = 1;
     SaveScores scores{};
     for (int d = 0; d < kMaxGames; ++d) scores[static_cast<std::size_t>(10 * (kMaxGames + d))] = 1;
     WriteFile(dir.File(".zorvexstate"),
@@ -58,7 +59,7 @@ class PlayE2E : public ::testing::Test {
     std::string bytes = ReadFile(dir.File(".zorvexstate"));
     ASSERT_FALSE(bytes.empty());
     SaveSettings settings{};
-    settings[5] = 1;
+    settings[Setting::kSoundMode] = 1;
     SaveBadges badges{};
     SaveScores scores{};
     std::vector<String> lines = ParseSaveString(DecodeText(bytes), settings, badges, scores, kMaxGames);

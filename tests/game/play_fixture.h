@@ -14,11 +14,6 @@
 namespace play_test {
 
 // Key codes (virtual-key numbers) of the controls used here.
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kKeyZ = 90;  // first turn
-inline constexpr int kKeyX = 88;  // second turn
 
 // Sets the font metrics the loader gives the start-up font (advance 7, line 10).
 inline void SetStartupFont(MyApp& app) {
