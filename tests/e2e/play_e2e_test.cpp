@@ -14,6 +14,7 @@
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
 #include "game/save/settings_slots.h"
+#include "game/screens/menu_layout.h"
 #include "tests/support/game_process.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -151,7 +152,8 @@ TEST_F(PlayE2E, MouseOnly) {
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "mouse_1_menu");
 
-  game.Click(570, 432);  // the start icon under the score panel
+  const MenuLayout::Point start = MenuLayout::StartIcon(640, 480);
+  game.Click(static_cast<int>(start.x), static_cast<int>(start.y));  // the start icon under the score panel
   ASSERT_TRUE(game.WaitForScreen("play")) << "the click started no game: " << game.Screen();
   Shot play = Take(game, "mouse_2_play", kPlayMoves);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";

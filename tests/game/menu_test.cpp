@@ -7,6 +7,7 @@
 
 #include "framework/app/errors.h"
 #include "framework/input/key_codes.h"
+#include "game/screens/menu_layout.h"
 #include "tests/game/screen_support.h"
 
 namespace {
@@ -22,7 +23,8 @@ Point DialItem(const MyApp& app, int i) {
   float off = std::fabs(a - 45);
   float r = 116 + (off <= 45 ? 1.5f * (45 - off) : 0);
   float rad = a * 3.14159265f / 180;
-  return {38 + r * std::sin(rad), jscrh - 64 - r * std::cos(rad)};
+  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, 0);
+  return {hub.x + r * std::sin(rad), hub.y - r * std::cos(rad)};
 }
 
 TEST(Menu, HeldDownStepsAtTheAutoRepeatFrames) {
@@ -148,7 +150,8 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
   GameHarness h;
   BootToMenu(h);
   h.app->menuFocus = 2;
-  Tap(h, 570, 420);
+  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh);
+  Tap(h, start.x, start.y - 12);   // inside the icon, above its centre
   EXPECT_EQ(h.app->gameMode, 10);  // started; the set-up ran on the next frame
   EXPECT_EQ(h.app->controlStyle, 2);
 }
@@ -156,7 +159,7 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
 TEST(Menu, GearOpensTheOptions) {
   GameHarness h;
   BootToMenu(h);
-  Tap(h, 38, jscrh - 64);
+  Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
   EXPECT_EQ(h.app->optionsOpen, 1);
   EXPECT_EQ(h.app->menuFocus, 0);
 }
@@ -275,7 +278,7 @@ TEST(Menu, BackClosingAnOverlayDoesNotQuitUntilPressedAgain) {
       BootToMenu(h);
       MyApp& app = *h.app;
       if (c.options) {
-        Tap(h, 38, jscrh - 64);
+        Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
         h.Frame(30);
       } else {
         app.menuFocus = 2;

@@ -29,8 +29,8 @@ inline std::string GlyphsAt(const MyApp& app, int bank, float y) {
   std::string out;
   for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
     const float* rec = app.drawList.data() + i;
-    if (rec[0] == static_cast<float>(bank) && std::abs(rec[2] - y) < 0.01f) {
-      out += static_cast<char>(32 + static_cast<int>(rec[6]));
+    if (rec[DrawField::kKind] == static_cast<float>(bank) && std::abs(rec[DrawField::kY] - y) < 0.01f) {
+      out += static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]));
     }
   }
   return out;
@@ -41,7 +41,7 @@ inline std::vector<const float*> RecordsOfBank(const MyApp& app, int bank) {
   std::vector<const float*> out;
   for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
     const float* rec = app.drawList.data() + i;
-    if (rec[0] == static_cast<float>(bank)) out.push_back(rec);
+    if (rec[DrawField::kKind] == static_cast<float>(bank)) out.push_back(rec);
   }
   return out;
 }
