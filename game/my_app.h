@@ -70,10 +70,10 @@ class MyApp : public App {
   MyApp();
   ~MyApp() override;
 
-  // ---- Hooks and the mode machine (game/my_app.cpp) ----
+  // ---- Hooks and the mode machine (game/my_app.cpp; OnRender in game/app/draw_list.cpp) ----
   int OnCreate() override;
   int OnUpdate() override;
-  int OnRender() override;
+  int OnRender() override;  // replays the draw list: game/app/draw_list.cpp
   int OnSuspend() override;
   int OnResume() override;
   void FullscreenFlip();
