@@ -11,11 +11,6 @@
 
 namespace {
 
-using play_test::kKeyDown;
-using play_test::kKeyLeft;
-using play_test::kKeyRight;
-using play_test::kKeyX;
-using play_test::kKeyZ;
 using play_test::PlayFixture;
 
 using Cells = std::vector<std::pair<int, int>>;
