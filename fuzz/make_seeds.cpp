@@ -16,6 +16,7 @@
 
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
 #include "tools/assetgen/audio.h"
 
 namespace fs = std::filesystem;
@@ -155,16 +156,16 @@ void SaveSeeds(const fs::path& out) {
   SaveSettings settings{};
   SaveBadges badges{};
   SaveScores scores{};
-  settings[5] = 1;
-  settings[10] = settings[11] = 64;
-  settings[12] = 10;
-  settings[14] = 1;
+  settings[Setting::kSoundMode] = 1;
+  settings[Setting::kLoadFixA] = settings[Setting::kLoadFixB] = 64;
+  settings[Setting::kLoadFixC] = 10;
+  settings[Setting::kLoadFixD] = 1;
   const std::string first = EncodeUtf8(BuildSaveString(settings, badges, scores, 3));
   Write(out / "first_start", first);
   Write(out / "first_start_utf16le", Utf16Le(first));
 
-  settings[5] = 3;
-  settings[15] = 1;
+  settings[Setting::kSoundMode] = 3;
+  settings[Setting::kLeftStickY] = 1;
   settings[24] = INT_MIN;
   badges[31] = true;
   badges[200] = true;

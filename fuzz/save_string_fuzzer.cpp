@@ -19,6 +19,7 @@
 #include "game/app/random.h"
 #include "game/globals.h"
 #include "game/my_app.h"
+#include "game/save/settings_slots.h"
 #include "tests/support/test_game.h"
 
 namespace {
@@ -87,7 +88,7 @@ Values Read(const MyApp& app) {
 // The defaults OnCreate sets before loading.
 void SetDefaults(MyApp& app) {
   app.settings.fill(0);
-  app.settings[5] = 1;
+  app.settings[Setting::kSoundMode] = 1;
   app.badges.fill(false);
   app.scoreTable.fill(0);
 }
@@ -100,7 +101,8 @@ void CheckStatusLines(const std::vector<std::string>& lines) {
 }
 
 void CheckLoaded(const MyApp& app) {
-  if (app.settings[10] < 64 || app.settings[11] < 64 || app.settings[12] < 8 || app.settings[14] != 1)
+  if (app.settings[Setting::kLoadFixA] < 64 || app.settings[Setting::kLoadFixB] < 64 ||
+      app.settings[Setting::kLoadFixC] < 8 || app.settings[Setting::kLoadFixD] != 1)
     std::abort();
   // Only rows 0..MaxGames-1 are read: their top-ten and last-ten entries.
   for (int i = 20 * kMaxGames; i < kScoreTableSize; ++i) {

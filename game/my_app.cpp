@@ -8,20 +8,18 @@
 #include "framework/app/frame_stats.h"
 #include "framework/audio/audio_module.h"
 #include "framework/input/input_device.h"
+#include "framework/input/key_codes.h"
+#include "game/app/actions.h"
+#include "game/app/sounds.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF2 = 113;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyF11 = 122;
-
-// The actions whose holding keeps keyLatch set, tested in this order.
-constexpr int kLatchActions[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99};
-
 // Window pixels to virtual-screen pixels. Before the first render has set the scale
 // there is nothing to divide by; the position is then taken as it is.
-int ToVirtual(float v, float scale) { return static_cast<int>(scale > 0 ? v / scale : v); }
+int ToVirtual(float v, float scale) {
+  return static_cast<int>(scale > 0 ? v / scale : v);
+}
 
 // The screen the player sees, told to FROBBLE_STATS when it changes: end-to-end tests wait
 // for it before they send the keys meant for that screen.
@@ -77,7 +75,7 @@ int MyApp::OnCreate() {
   pauseDir = -1;
   pauseSlide = -64;
   settings.fill(0);
-  settings[5] = 1;
+  settings[Setting::kSoundMode] = SoundMode::kAll;
   badges.fill(false);
   scoreTable.fill(0);
   Load();
@@ -89,10 +87,10 @@ int MyApp::OnUpdate() {
   backHit[19] = KeyHit(KEY_BACK);
 
   // Hot keys, each on a hit of this frame.
-  if (KeyHit(kKeyF1) > 0) DebugMode = 1 - DebugMode;
-  if (KeyHit(kKeyF2) > 0) hudHidden = 1 - hudHidden;
-  if (KeyHit(kKeyF11) > 0) FullscreenFlip();
-  if (KeyHit(kKeyF4) > 0 || KeyHit(KEY_CLOSE) > 0) Error("");  // quits at once, nothing saved
+  if (KeyHit(Key::kF1) > 0) DebugMode = 1 - DebugMode;
+  if (KeyHit(Key::kF2) > 0) hudHidden = 1 - hudHidden;
+  if (KeyHit(Key::kF11) > 0) FullscreenFlip();
+  if (KeyHit(Key::kF4) > 0 || KeyHit(KEY_CLOSE) > 0) Error("");  // quits at once, nothing saved
 
   // Music follows the pause state; the device ignores requests that change nothing.
   if (HasMusicStream == 1 && musicPlaying == 1) {
@@ -112,13 +110,13 @@ int MyApp::OnUpdate() {
   // Pointer sampling: window pixels to virtual-screen pixels.
   pointerX = ToVirtual(MouseX(), screenScaleX);
   pointerY = ToVirtual(MouseY(), screenScaleY);
-  pointerDown = KeyDown(1) ? 1 : 0;
+  pointerDown = KeyDown(kMouseLeftCode) ? 1 : 0;
   for (int i = 0; i < kTouchPoints; ++i) {
     auto k = static_cast<std::size_t>(i);
     touchDown[k] = 0;
     touchX[k] = kNoValue;
     touchY[k] = kNoValue;
-    if (KeyDown(384 + i)) {
+    if (KeyDown(kTouchBaseCode + i)) {
       touchDown[k] = 1;
       touchX[k] = ToVirtual(TouchX(i), screenScaleX);
       touchY[k] = ToVirtual(TouchY(i), screenScaleY);
@@ -129,14 +127,14 @@ int MyApp::OnUpdate() {
 
   // Input latches.
   bool held = false;
-  for (int action : kLatchActions) {
+  for (int action : Action::kLatching) {
     if (PlayKeyAll(action, 1) != 0) {
       held = true;
       break;
     }
   }
   if (!held) keyLatch = 0;
-  if (keyLatch == 0 && pointerLatch == 0 && PlayKeyAll(99, 1) != 0 && gameMode == 1 &&
+  if (keyLatch == 0 && pointerLatch == 0 && PlayKeyAll(Action::kBack, 1) != 0 && gameMode == 1 &&
       (optionsOpen == 1 || creditsOpen == 1)) {
     creditsOpen = 0;
     keyLatch = 1;
@@ -155,7 +153,7 @@ int MyApp::OnUpdate() {
         break;
       case 2:
         LoadMenu();
-        PlaySFX(96, 1.0f);
+        PlaySFX(Sfx::kJingle, 1.0f);
         gameMode = 1;
         GameOver();
         break;

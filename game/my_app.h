@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "framework/platform/app.h"
+#include "framework/runtime/angles.h"
 #include "framework/runtime/string.h"
+#include "game/app/draw_record.h"
 #include "game/globals.h"
 
 class Image;
@@ -19,19 +21,6 @@ class Sound;
 
 // Marks an argument not given, or a pointer position while it is up.
 inline constexpr int kNoValue = -3717;
-// Degrees to radians in single precision, as every angle of the game is converted.
-inline constexpr float kD2R = 0.017453292f;
-
-// Draw list: 15 floats per record, at most 2499 records a frame (a record is dropped
-// when more than 37484 floats are in use).
-inline constexpr int kDrawRecordFloats = 15;
-inline constexpr int kDrawListFloats = 37500;
-inline constexpr int kDrawListLimit = 37484;  // a record is appended only while drawCount <= this
-inline constexpr float kRecordRect = -3717;
-inline constexpr float kRecordOval = -3716;
-inline constexpr float kRecordLine = -3715;
-inline constexpr float kRecordTriangle = -3714;
-
 inline constexpr int kImageBanks = 100;
 inline constexpr int kSoundSlots = 100;
 inline constexpr int kSfxRing = 24;  // effects play round-robin on channels 0..23
@@ -81,10 +70,10 @@ class MyApp : public App {
   MyApp();
   ~MyApp() override;
 
-  // ---- Hooks and the mode machine (game/my_app.cpp) ----
+  // ---- Hooks and the mode machine (game/my_app.cpp; OnRender in game/app/draw_list.cpp) ----
   int OnCreate() override;
   int OnUpdate() override;
-  int OnRender() override;
+  int OnRender() override;  // replays the draw list: game/app/draw_list.cpp
   int OnSuspend() override;
   int OnResume() override;
   void FullscreenFlip();

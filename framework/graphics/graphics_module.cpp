@@ -157,7 +157,7 @@ void Scale(float x, float y) {
 }
 
 void Rotate(float angle) {
-  const float r = angle * D2R;
+  const float r = angle * kD2R;
   const auto cr = static_cast<float>(std::cos(static_cast<double>(r)));
   const auto sr = static_cast<float>(std::sin(static_cast<double>(r)));
   Transform(cr, -sr, sr, cr, 0, 0);

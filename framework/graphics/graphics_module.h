@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "framework/graphics/image.h"
+#include "framework/runtime/angles.h"
 #include "framework/runtime/string.h"
 
 class gxtkGraphics;
-
-inline constexpr float D2R = 0.017453292f;  // degrees to radians
 
 class GraphicsContext {
  public:

@@ -8,6 +8,8 @@
 #include "framework/app/app_module.h"
 #include "framework/graphics/graphics_module.h"
 #include "framework/graphics/image.h"
+#include "game/app/banks.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
@@ -19,32 +21,31 @@ struct BankFile {
   int width, height, frames;
 };
 
-constexpr BankFile kGfx{1, "gfx", 36, 36, 49};
-constexpr BankFile kBadgePictures{80, "BadgesA", 64, 64, 64};
-constexpr BankFile kCircle{85, "common/circle", 256, 256, 4};
-constexpr BankFile kLight{86, "common/light", 32, 32, 4};
-constexpr BankFile kFlowers{87, "flowers", 16, 16, 16};
-constexpr BankFile kMakerLogo{93, "common/VexoLogo", 256, 256, 1};
-constexpr BankFile kDpad{94, "common/dpad", 32, 32, 16};
-constexpr BankFile kButtons{95, "common/Buttons", 64, 64, 16};
-constexpr BankFile kParts{96, "parts", 8, 8, 256};
-constexpr BankFile kIcons{97, "common/icons", 32, 32, 16};
-constexpr BankFile kTitle{98, "logo", 256, 128, 1};
-constexpr BankFile kMenu{99, "menu", 256, 256, 4};
+constexpr BankFile kGfx{Bank::kBlocks, "gfx", 36, 36, 49};
+constexpr BankFile kBadgePictures{Bank::kBadges, "BadgesA", 64, 64, 64};
+constexpr BankFile kCircle{Bank::kCircle, "common/circle", 256, 256, 4};
+constexpr BankFile kLight{Bank::kLight, "common/light", 32, 32, 4};
+constexpr BankFile kFlowers{Bank::kFlowers, "flowers", 16, 16, 16};
+constexpr BankFile kMakerLogo{Bank::kMakerLogo, "common/VexoLogo", 256, 256, 1};
+constexpr BankFile kDpad{Bank::kDpad, "common/dpad", 32, 32, 16};
+constexpr BankFile kButtons{Bank::kButtons, "common/Buttons", 64, 64, 16};
+constexpr BankFile kParts{Bank::kParts, "parts", 8, 8, 256};
+constexpr BankFile kIcons{Bank::kIcons, "common/icons", 32, 32, 16};
+constexpr BankFile kTitle{Bank::kTitle, "logo", 256, 128, 1};
+constexpr BankFile kMenu{Bank::kMenu, "menu", 256, 256, 4};
 
-constexpr int kFontBank = 90;
 constexpr const char* kFontName = "fonts/shadow_editundo";
 constexpr int kFontAdvance = 7;
 constexpr int kFontLineHeight = 10;
 constexpr int kFontFrames = 128;
 constexpr int kFontCell = 16;
 
-constexpr int kReserveBank = 81;
 constexpr int kReserveSize = 2048;
 constexpr int kLastStep = 18;
 
 // Effects loaded in steps 10 to 16, one per step.
-constexpr int kLateEffects[] = {2, 3, 4, 5, 10, 11, 6};
+constexpr int kLateEffects[] = {Sfx::kTurn1,   Sfx::kTurn2,      Sfx::kMove,   Sfx::kLock,
+                                Sfx::kGameEnd, Sfx::kClearFound, Sfx::kLanding};
 
 }  // namespace
 
@@ -88,7 +89,8 @@ void LoadBank(MyApp& app, const BankFile& f) {
 void MyApp::LoadImg(int bank, const String& name, int width, int height, int frames, int flags) {
   auto b = static_cast<std::size_t>(bank);
   imageBank[b] = nullptr;  // the old picture goes before the new one is decoded
-  imageBank[b] = LoadImage2(LevelFile(name, imageDetail), width * imageDetail, height * imageDetail, frames, flags);
+  imageBank[b] =
+      LoadImage2(LevelFile(name, imageDetail), width * imageDetail, height * imageDetail, frames, flags);
   SetInfo(*this, bank, width * imageDetail, height * imageDetail, frames);
 }
 
@@ -111,7 +113,7 @@ void MyApp::Reload() {
   backgroundAlpha = 1;
   ChooseDetail(*this);
   LoadBank(*this, kMakerLogo);
-  LoadFont(kFontBank, kFontName, kFontAdvance, kFontLineHeight);
+  LoadFont(Bank::kFont, kFontName, kFontAdvance, kFontLineHeight);
   loadStep = 1;
 }
 
@@ -120,32 +122,32 @@ void MyApp::Loader() {
   switch (loadStep) {
     case 1:
       LoadBank(*this, kIcons);
-      ReserveImg(kReserveBank, kReserveSize, kReserveSize);
-      LoadSFX(96);
+      ReserveImg(Bank::kReserve, kReserveSize, kReserveSize);
+      LoadSFX(Sfx::kJingle);
       break;
     case 2:
       LoadBank(*this, kButtons);
-      LoadSFX(1);
+      LoadSFX(Sfx::kPop);
       break;
     case 3:
       LoadBank(*this, kDpad);
-      LoadSFX(98);
+      LoadSFX(Sfx::kConfirm);
       break;
     case 4:
       LoadBank(*this, kMakerLogo);
       if (jinglePlayed == 0) {
-        PlaySFX(96, 1);
+        PlaySFX(Sfx::kJingle, 1);
         jinglePlayed = 1;
       }
       break;
     case 5:
-      LoadFont(kFontBank, kFontName, kFontAdvance, kFontLineHeight);
-      LoadSFX(99);
+      LoadFont(Bank::kFont, kFontName, kFontAdvance, kFontLineHeight);
+      LoadSFX(Sfx::kClick);
       break;
     case 6:
       LoadBank(*this, kMenu);
       LoadBank(*this, kTitle);
-      LoadSFX(95);
+      LoadSFX(Sfx::kWhoosh);
       break;
     case 7:
       LoadBank(*this, kBadgePictures);

@@ -81,18 +81,18 @@ void MyApp::Ink(int kind, float brightness) {
 void MyApp::AppendRecord(float kind, float f1, float f2, float f3, float f4, float f5, float f6) {
   if (drawCount > kDrawListLimit) return;  // full: dropped without a report
   float* rec = drawList.data() + drawCount;
-  rec[0] = kind;
-  rec[1] = f1;
-  rec[2] = f2;
-  rec[3] = f3;
-  rec[4] = f4;
-  rec[5] = f5;
-  rec[6] = f6;
-  rec[7] = drawAlpha;
-  rec[10] = drawRed;
-  rec[11] = drawGreen;
-  rec[12] = drawBlue;
-  rec[13] = static_cast<float>(drawBlend);
+  rec[DrawField::kKind] = kind;
+  rec[DrawField::kX] = f1;
+  rec[DrawField::kY] = f2;
+  rec[DrawField::kRotation] = f3;
+  rec[DrawField::kSizeX] = f4;
+  rec[DrawField::kSizeY] = f5;
+  rec[DrawField::kFrame] = f6;
+  rec[DrawField::kAlpha] = drawAlpha;
+  rec[DrawField::kRed] = drawRed;
+  rec[DrawField::kGreen] = drawGreen;
+  rec[DrawField::kBlue] = drawBlue;
+  rec[DrawField::kBlend] = static_cast<float>(drawBlend);
   drawCount += kDrawRecordFloats;
 }
 
@@ -172,25 +172,27 @@ int MyApp::OnRender() {
   const int end = std::min(drawCount, kDrawListFloats);
   for (int i = 0; i + kDrawRecordFloats <= end; i += kDrawRecordFloats) {
     const float* rec = drawList.data() + i;
-    SetAlpha(rec[7]);
-    SetColor(rec[10], rec[11], rec[12]);
+    using namespace DrawField;
+    SetAlpha(rec[kAlpha]);
+    SetColor(rec[kRed], rec[kGreen], rec[kBlue]);
     SetBlend(0);
-    const float kind = rec[0];
+    const float kind = rec[kKind];
     if (kind == kRecordRect) {
-      DrawRect(sx * rec[1], sy * rec[2], rec[4] * sx, rec[5] * sy);
+      DrawRect(sx * rec[kX], sy * rec[kY], rec[kSizeX] * sx, rec[kSizeY] * sy);
     } else if (kind == kRecordOval) {
-      DrawEllipse(sx * rec[1], sy * rec[2], rec[4] * sx, rec[5] * sy);
+      DrawEllipse(sx * rec[kX], sy * rec[kY], rec[kSizeX] * sx, rec[kSizeY] * sy);
     } else if (kind == kRecordLine) {
-      DrawLine(sx * rec[1], sy * rec[2], sx * rec[4], sy * rec[5]);
+      DrawLine(sx * rec[kX], sy * rec[kY], sx * rec[kX2], sy * rec[kY2]);
     } else if (kind == kRecordTriangle) {
-      const std::array<float, 6> points = {sx * rec[1], sy * rec[2], sx * rec[3],
-                                           sy * rec[4], sx * rec[5], sy * rec[6]};
+      const std::array<float, 6> points = {sx * rec[kX],          sy * rec[kY],
+                                           sx * rec[kTriangleX2], sy * rec[kTriangleY2],
+                                           sx * rec[kTriangleX3], sy * rec[kTriangleY3]};
       DrawPoly(points);
     } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
       const std::shared_ptr<Image>& image = imageBank[static_cast<std::size_t>(kind)];
       if (image) {
-        DrawImage2(image, sx * rec[1], sy * rec[2], rec[3], rec[4] * sx * imageScale,
-                   rec[5] * sy * imageScale, FrameIndex(rec[6]));
+        DrawImage2(image, sx * rec[kX], sy * rec[kY], rec[kRotation], rec[kSizeX] * sx * imageScale,
+                   rec[kSizeY] * sy * imageScale, FrameIndex(rec[kFrame]));
       }
     }
     // Any other code draws nothing; its colour and alpha are set all the same.

@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "framework/app/app_module.h"
+#include "game/app/banks.h"
 #include "game/app/random.h"
 #include "game/my_app.h"
 
 namespace {
 
 constexpr int kStarLimit = 500;  // counts from here on are refused
-constexpr int kStarBank = 87;
-constexpr int kParticleBank = 96;
 
 // Star floats.
 constexpr int kLook = 0, kX = 1, kY = 2, kSpeed = 3, kAngle = 5, kSpin = 6;
@@ -84,7 +83,7 @@ void MyApp::DoStars(float dx, float dy) {
     s[kAngle] += s[kSpin];
     drawAlpha = s[kSpeed];  // the faster stars are the brighter ones
     drawRotation = -s[kAngle];
-    DrawImg(kStarBank, s[kX], s[kY], static_cast<int>(s[kLook]) % 16);
+    DrawImg(Bank::kFlowers, s[kX], s[kY], static_cast<int>(s[kLook]) % 16);
   }
   ResetDraw();
 }
@@ -168,7 +167,7 @@ void MyApp::DoParticles(float size) {
     drawSizeX = drawSizeY = size;
     Ink(static_cast<int>(p[kColour]), 1);
     if (kind >= 1 && kind <= 9) {
-      DrawImg(kParticleBank, p[kX], p[kY], static_cast<int>(p[kValue]));
+      DrawImg(Bank::kParts, p[kX], p[kY], static_cast<int>(p[kValue]));
     } else if (kind == kBlockKind) {
       Rect(std::floor(p[kX] / 16) * 16, std::floor(p[kY] / 16) * 16, 16, 16);
     } else if (kind == kNumberKind) {

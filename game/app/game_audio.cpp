@@ -1,8 +1,9 @@
 // Numbered sound effects on a ring of 24 channels, and one tune at a time on the music
-// channel, both obeying the sound mode (settings[5]: 0 silent, 1 effects and music,
+// channel, both obeying the sound mode (settings[Setting::kSoundMode]: 0 silent, 1 effects and music,
 // 2 effects only, 3 music only).
 #include "framework/audio/audio_module.h"
 #include "game/my_app.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void MyApp::LoadSFX(int n) {
 }
 
 void MyApp::PlaySFX(int n, float rate, float volume, float pan) {
-  int mode = settings[5];
-  if (mode != 1 && mode != 2) return;
+  int mode = settings[Setting::kSoundMode];
+  if (mode != SoundMode::kAll && mode != SoundMode::kEffectsOnly) return;
   if (n < 0 || n >= kSoundSlots || !sounds[static_cast<std::size_t>(n)]) return;
   sfxSlot = (sfxSlot + 1) % kEffectSlots;
   if (sfxSlot < 0) sfxSlot = 0;
@@ -46,8 +47,8 @@ void MyApp::PlayTune(const String& name, int loop) {
     StopMusic();
     musicPlaying = 0;
   }
-  int mode = settings[5];
-  if (mode == 1 || mode == 3) {
+  int mode = settings[Setting::kSoundMode];
+  if (mode == SoundMode::kAll || mode == SoundMode::kMusicOnly) {
     PlayMusic("sfx/" + tune + ".ogg", loop);
     musicPlaying = 1;  // also for a file that could not be opened
   }

@@ -3,7 +3,10 @@
 #include <initializer_list>
 
 #include "framework/input/input_device.h"
+#include "framework/input/key_codes.h"
+#include "game/app/actions.h"
 #include "game/my_app.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
@@ -11,23 +14,23 @@ constexpr float kStickThreshold = 0.4f;  // strict: an axis at exactly 0.4 is no
 
 struct ActionKeys {
   int action;
-  std::initializer_list<int> keys;     // Windows virtual-key numbers
+  std::initializer_list<int> keys;     // key codes
   std::initializer_list<int> buttons;  // logical pad buttons
 };
 
 const ActionKeys kActions[] = {
-    {0, {38, 87}, {9}},                  // up: Up, W; hat up
-    {3, {37, 65}, {8}},                  // left: Left, A; hat left
-    {5, {39, 68}, {10}},                 // right: Right, D; hat right
-    {8, {40, 83}, {11}},                 // down: Down, S; hat down
-    {10, {90, 74, 32, 13}, {0}},         // Z, J, Space, Enter
-    {11, {88, 75, 17}, {1}},             // X, K, Ctrl
-    {12, {67, 76, 16}, {2}},             // C, L, Shift
-    {13, {86, 73}, {3}},                 // V, I
-    {14, {66, 85}, {4}},                 // B, U
-    {15, {78, 79}, {5}},                 // N, O
-    {98, {27, 192, 46, 8}, {6, 7, 14}},  // back: Escape, grave accent, Delete, Backspace
-    {99, {27, 192, 46, 8}, {6, 7, 14}},
+    {Action::kUp, {Key::kUp, Key::kW}, {9}},  // pad buttons 8-11: the hat, as left, up, right, down
+    {Action::kLeft, {Key::kLeft, Key::kA}, {8}},
+    {Action::kRight, {Key::kRight, Key::kD}, {10}},
+    {Action::kDown, {Key::kDown, Key::kS}, {11}},
+    {Action::kButtonA, {Key::kZ, Key::kJ, Key::kSpace, Key::kEnter}, {0}},
+    {Action::kButtonB, {Key::kX, Key::kK, Key::kCtrl}, {1}},
+    {Action::kButtonC, {Key::kC, Key::kL, Key::kShift}, {2}},
+    {Action::kButtonD, {Key::kV, Key::kI}, {3}},
+    {Action::kButtonE, {Key::kB, Key::kU}, {4}},
+    {Action::kButtonF, {Key::kN, Key::kO}, {5}},
+    {Action::kPadBack, {Key::kEscape, Key::kGrave, Key::kDelete, Key::kBackspace}, {6, 7, 14}},
+    {Action::kBack, {Key::kEscape, Key::kGrave, Key::kDelete, Key::kBackspace}, {6, 7, 14}},
 };
 
 const ActionKeys* FindAction(int action) {
@@ -42,7 +45,7 @@ const ActionKeys* FindAction(int action) {
 float MyApp::StickY(int index, int unit) {
   if (unit < 0 || index < 0 || index > 1) return 0;  // only two sticks have a setting
   float y = JoyY(index, unit);
-  return settings[static_cast<std::size_t>(15 + index)] != 0 ? y : -y;
+  return settings[static_cast<std::size_t>(Setting::kLeftStickY + index)] != 0 ? y : -y;
 }
 
 float MyApp::StickX(int index, int unit) {
@@ -55,12 +58,12 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
   const ActionKeys* entry = FindAction(action);
   if (!entry) return 0;
   bool keyboardOnly = player == -1;
-  if (keyboardOnly && action == 98) return 0;
+  if (keyboardOnly && action == Action::kPadBack) return 0;
 
   for (int key : entry->keys) {
     if (KeyDown(key)) return 1;
   }
-  if ((action == 98 || action == 99) && backHit[19] != 0) return 1;
+  if ((action == Action::kPadBack || action == Action::kBack) && backHit[19] != 0) return 1;
   // Pads serve units 0-3 only; other players have the keyboard alone.
   if (keyboardOnly || player > 3) return 0;
 
@@ -70,13 +73,13 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
   }
   if (stickFlag == 1) {
     switch (action) {
-      case 0:
+      case Action::kUp:
         return StickY(0, player) < -kStickThreshold ? 1 : 0;
-      case 3:
+      case Action::kLeft:
         return StickX(0, player) < -kStickThreshold ? 1 : 0;
-      case 5:
+      case Action::kRight:
         return StickX(0, player) > kStickThreshold ? 1 : 0;
-      case 8:
+      case Action::kDown:
         return StickY(0, player) > kStickThreshold ? 1 : 0;
       default:
         break;

@@ -6,24 +6,13 @@
 #include <cstdlib>
 
 #include "framework/audio/audio_module.h"
+#include "game/app/actions.h"
+#include "game/app/banks.h"
 #include "game/app/random.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
-
-constexpr int kBlockBank = 1;
-
-constexpr int kActionLeft = 3;
-constexpr int kActionRight = 5;
-constexpr int kActionDown = 8;
-constexpr int kActionTurn1 = 10;
-constexpr int kActionTurn2 = 11;
-
-constexpr int kSfxTurn1 = 2;
-constexpr int kSfxTurn2 = 3;
-constexpr int kSfxMove = 4;
-constexpr int kSfxLock = 5;
-constexpr int kSfxGameEnd = 10;
 
 constexpr float kSlideStep = 0.4f;
 constexpr int kSwipePixels = 40;  // drag distance of one gesture step
@@ -45,7 +34,7 @@ void MyApp::PieceContact() {
     for (int r = 0; r < 4; ++r) {
       const float v = p.piece[static_cast<std::size_t>(c * 4 + r)];
       if (!(v > 0 && v < 4)) continue;
-      DrawImg(kBlockBank, boardLeft + (static_cast<float>(c) + p.pieceX + p.slideX) * J,
+      DrawImg(Bank::kBlocks, boardLeft + (static_cast<float>(c) + p.pieceX + p.slideX) * J,
               boardTop + (static_cast<float>(r) + p.pieceY + p.fallFraction) * J, static_cast<int>(v) - 1);
       const auto gx = static_cast<int>(static_cast<float>(c) + p.pieceX);
       const auto gy = static_cast<int>(static_cast<float>(r) + p.pieceY);
@@ -67,8 +56,8 @@ void MyApp::PieceContact() {
 
 void MyApp::PieceControl() {
   PlayerRecord& p = players[0];
-  const bool left = PlayKey(kActionLeft, 1, 0) != 0;
-  const bool right = PlayKey(kActionRight, 1, 0) != 0;
+  const bool left = PlayKey(Action::kLeft, 1, 0) != 0;
+  const bool right = PlayKey(Action::kRight, 1, 0) != 0;
 
   if (p.slideX > 0) p.slideX = std::max(0.0f, p.slideX - kSlideStep);
   if (p.slideX < 0) p.slideX = std::min(0.0f, p.slideX + kSlideStep);
@@ -81,7 +70,7 @@ void MyApp::PieceControl() {
   // A held direction moves at once, then after moveDelay frames, each time 12 sooner,
   // never sooner than every 3 frames. A drag's steps come at most every 6 frames.
   if ((left || swipeSteps < 0) && p.moveTimer < 1 && pieceCanLeft == 1 && p.spunThisFrame == 0) {
-    PlaySFX(kSfxMove, Rnd(0.8f, 1.2f));
+    PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
     p.moveTimer = p.moveDelay;
     p.moveDelay = std::max(3.0f, p.moveDelay - 12);
     if (swipeSteps < 0 && swipeStartX >= 0) {
@@ -93,7 +82,7 @@ void MyApp::PieceControl() {
     p.slideX += 1;  // drawn where it was, sliding into the new column
   }
   if ((right || swipeSteps > 0) && p.moveTimer < 1 && pieceCanRight == 1 && p.spunThisFrame == 0) {
-    PlaySFX(kSfxMove, Rnd(0.8f, 1.2f));
+    PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
     p.moveTimer = p.moveDelay;
     p.moveDelay = std::max(3.0f, p.moveDelay - 12);
     if (swipeSteps > 0 && swipeStartX >= 0) {
@@ -107,20 +96,20 @@ void MyApp::PieceControl() {
   p.spunThisFrame = 0;
 
   // One turn per press; a pad turns the other way round from keyboard and pointer.
-  const bool turn1 = PlayKey(kActionTurn1, 1, 0) != 0;
-  const bool turn2 = PlayKey(kActionTurn2, 1, 0) != 0;
+  const bool turn1 = PlayKey(Action::kButtonA, 1, 0) != 0;
+  const bool turn2 = PlayKey(Action::kButtonB, 1, 0) != 0;
   // A waiting tap must not hold the latch shut: it would then never open again.
   if (tapSpin == 1 && p.spinLatch != 0) tapSpin = 0;
   if (!turn1 && !turn2 && tapSpin == 0) p.spinLatch = 0;
   if ((turn1 || tapSpin == 1) && p.spinLatch == 0 && p.slideX == 0) {
-    PlaySFX(kSfxTurn1, Rnd(0.8f, 1.2f));
+    PlaySFX(Sfx::kTurn1, Rnd(0.8f, 1.2f));
     p.spinLatch = 1;
     Spin(0, controlStyle == 1 ? -1 : 1);
     p.spunThisFrame = 1;
     tapSpin = 0;
   }
   if (turn2 && p.spinLatch == 0 && p.slideX == 0) {
-    PlaySFX(kSfxTurn2, Rnd(0.8f, 1.2f));
+    PlaySFX(Sfx::kTurn2, Rnd(0.8f, 1.2f));
     p.spinLatch = 1;
     Spin(0, controlStyle == 1 ? 1 : -1);
     p.spunThisFrame = 1;
@@ -128,7 +117,7 @@ void MyApp::PieceControl() {
   }
 
   p.fallFraction += p.fallSpeed;
-  const bool dropHeld = PlayKey(kActionDown, 1, 0) != 0;
+  const bool dropHeld = PlayKey(Action::kDown, 1, 0) != 0;
   if (!dropHeld) p.dropLatch = 0;
   float drop = 8 * p.fallSpeed;
   if (drop < 0.5f) drop = 0.35f;
@@ -164,11 +153,11 @@ void MyApp::PieceStepOrLock() {
       if (gy < 0) gameEnded = 1;
     }
   }
-  PlaySFX(kSfxLock, Rnd(0.8f, 1.2f));
+  PlaySFX(Sfx::kLock, Rnd(0.8f, 1.2f));
   if (gameEnded == 0) {
     NextBlock(0);
   } else {
-    PlaySFX(kSfxGameEnd, 1.0f);
+    PlaySFX(Sfx::kGameEnd, 1.0f);
     StopMusic();
     musicPlaying = 0;
   }

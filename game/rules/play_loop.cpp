@@ -5,18 +5,16 @@
 #include <cmath>
 
 #include "framework/app/app_module.h"
+#include "game/app/banks.h"
 #include "game/app/random.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
 
-constexpr int kBlockBank = 1;
 constexpr int kEmptyFrame = 2;
 constexpr float kBlockPixels = 32;  // the block pictures are 32 pixels wide
 constexpr int kClearShowFrames = 30;
-
-constexpr int kSfxLanding = 6;
-constexpr int kSfxClearFound = 11;
 
 bool Occupied(const BoardCell& cell) {
   return cell.value != 0;
@@ -93,7 +91,7 @@ int MyApp::Game() {
     for (int r = 0; r < kBoardRows; ++r) {
       BoardCell& cell = Cell(c, r);
       Alpha(0.3f);
-      DrawImg(kBlockBank, boardLeft + static_cast<float>(c) * J, boardTop + static_cast<float>(r) * J,
+      DrawImg(Bank::kBlocks, boardLeft + static_cast<float>(c) * J, boardTop + static_cast<float>(r) * J,
               kEmptyFrame);
       if (EaseCell(*this, c, r, step, landingSound)) boardMoving = 1;
 
@@ -106,7 +104,7 @@ int MyApp::Game() {
           frame = Rand(2);
           Alpha(0.5f);
         }
-        DrawImg(kBlockBank, x, y, frame);
+        DrawImg(Bank::kBlocks, x, y, frame);
       }
 
       if (r < kBoardRows - 1 && cell.value > 0 && cell.AtRest() && gameEnded == 0) {
@@ -131,7 +129,7 @@ int MyApp::Game() {
       cell.marked = 0;
     }
   }
-  if (landingSound) PlaySFX(kSfxLanding, Rnd(0.8f, 1.2f));
+  if (landingSound) PlaySFX(Sfx::kLanding, Rnd(0.8f, 1.2f));
   p.clearNow = 0;
 
   // Rectangle search: (w + 1) x (h + 1) cells of one colour, at least 3 x 3, or a full
@@ -168,7 +166,7 @@ int MyApp::Game() {
         std::count_if(board.begin(), board.end(), [](const BoardCell& cell) { return cell.marked != 0; }));
     points = 5 * n * n;
     p.clearTimer += 1;
-    if (p.clearTimer == 1) PlaySFX(kSfxClearFound, 1.0f);
+    if (p.clearTimer == 1) PlaySFX(Sfx::kClearFound, 1.0f);
     boardMoving = 1;
   }
   Text(textX, textY, String::FromInt(points), 1, 1, 0);
@@ -189,8 +187,8 @@ int MyApp::Game() {
     for (int j = 0; j < 4; ++j) {
       const float v = p.nextPiece[static_cast<std::size_t>(i * 4 + j)];
       if (v > 0 && v < 4) {
-        DrawImg(kBlockBank, boardLeft + static_cast<float>(i - 5) * J, boardTop + static_cast<float>(j) * J,
-                static_cast<int>(v) - 1);
+        DrawImg(Bank::kBlocks, boardLeft + static_cast<float>(i - 5) * J,
+                boardTop + static_cast<float>(j) * J, static_cast<int>(v) - 1);
       }
     }
   }

@@ -10,6 +10,7 @@
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool IsCSpace(unsigned char c) {
 
 void ResetSettings(SaveSettings& settings) {
   settings.fill(0);
-  settings[5] = 1;  // sound mode: effects and music
+  settings[Setting::kSoundMode] = SoundMode::kAll;
 }
 
 }  // namespace
@@ -182,10 +183,10 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
   }
 
   // Fix-ups, whether or not anything was read.
-  if (settings[10] < 64) settings[10] = 64;
-  if (settings[11] < 64) settings[11] = 64;
-  if (settings[12] < 8) settings[12] = 10;
-  settings[14] = 1;
+  if (settings[Setting::kLoadFixA] < 64) settings[Setting::kLoadFixA] = 64;
+  if (settings[Setting::kLoadFixB] < 64) settings[Setting::kLoadFixB] = 64;
+  if (settings[Setting::kLoadFixC] < 8) settings[Setting::kLoadFixC] = 10;
+  settings[Setting::kLoadFixD] = 1;
 
   if (base + 8 < n) {
     std::uint32_t sum = 0;

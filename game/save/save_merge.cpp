@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct Parsed {
 
 Parsed Parse(const String& text, int maxGames) {
   Parsed p;
-  p.settings[5] = 1;
+  p.settings[Setting::kSoundMode] = SoundMode::kAll;
   for (const String& line : ParseSaveString(text, p.settings, p.badges, p.scores, maxGames)) {
     if (line == String("Settings Loaded")) p.settingsValid = true;
   }

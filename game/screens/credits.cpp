@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "framework/app/app_module.h"
+#include "game/app/actions.h"
+#include "game/app/banks.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
@@ -27,7 +30,7 @@ void MyApp::Credits() {
 
   // Scroll; up or down speeds it up (both in the same direction).
   creditsScroll -= 0.3f;
-  if (Held(*this, 0) || Held(*this, 8)) creditsScroll -= 1.5f;
+  if (Held(*this, Action::kUp) || Held(*this, Action::kDown)) creditsScroll -= 1.5f;
   if (creditsScroll < -kLineSpacing) {
     creditsScroll += kLineSpacing;
     ++creditsLine;
@@ -77,18 +80,18 @@ void MyApp::Credits() {
   }
 
   // Any action key or a press closes the view.
-  const bool press =
-      Held(*this, 10) || Held(*this, 11) || Held(*this, 12) || Held(*this, 13) || pointerDown != 0;
+  const bool press = Held(*this, Action::kButtonA) || Held(*this, Action::kButtonB) ||
+                     Held(*this, Action::kButtonC) || Held(*this, Action::kButtonD) || pointerDown != 0;
   if (press && keyLatch == 0 && pointerLatch == 0) {
     creditsOpen = 0;
-    PlaySFX(99, 1.0f);
+    PlaySFX(Sfx::kClick, 1.0f);
     keyLatch = 1;
     pointerLatch = 1;
   }
 
   ResetDraw();
   const float nx = 0.3f * jscrw + O, ny = jscrh - 64;
-  DrawImg(95, nx, ny, 12);
+  DrawImg(Bank::kButtons, nx, ny, 12);
   Text(nx + 32, ny + 16, "Coded in", 0, 0, 0);
   Text(nx + 32, ny + 28, kToolSite, 0, 0, 0);
 }

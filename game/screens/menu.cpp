@@ -8,12 +8,14 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
+#include "game/app/actions.h"
+#include "game/app/banks.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
+#include "game/screens/menu_layout.h"
 
 namespace {
 
-constexpr int kBack = 99;
-constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
 constexpr float kStepAngle = -32;   // dial angle per item
 constexpr float kRepeatStart = 30;  // frames before the first auto-repeat of up/down
 constexpr float kRepeatFloor = 3;   // the fastest auto-repeat
@@ -114,7 +116,7 @@ bool DialItems(MyApp& app, int hubX, int hubY) {
       if (a > 60 && a < 200 && i == 0) app.dialSpin = -4;
       if (a > 30 && a < 60 && i != start && (app.dialTapped == 0 || std::abs(start - i) > 1)) {
         app.menuSelection = i;
-        app.PlaySFX(99, 1.0f);
+        app.PlaySFX(Sfx::kClick, 1.0f);
       }
     }
 
@@ -125,7 +127,7 @@ bool DialItems(MyApp& app, int hubX, int hubY) {
     app.SetSize(size);
     app.Alpha(app.menuFocus == 1 ? 1.0f : 0.3f);
     app.SetRot((a - 55) / 2);
-    app.DrawImg(95, x, y, i % 6);
+    app.DrawImg(Bank::kButtons, x, y, i % 6);
     app.SetSize(size * 1.5f);
     app.Text(x, y, MenuSet[static_cast<std::size_t>(2 * (i % 3))], 1, 1, 0);
 
@@ -136,7 +138,7 @@ bool DialItems(MyApp& app, int hubX, int hubY) {
       app.menuSelection = i;
       app.dialTarget = kStepAngle * static_cast<float>(i);
       app.pointerLatch = 1;
-      app.PlaySFX(98, 1.0f);
+      app.PlaySFX(Sfx::kConfirm, 1.0f);
       activated = true;
     }
     if (app.MouseIn_Radius(x, y, 52, 52) && app.pointerLatch <= 0 && app.dialTapped == 0 &&
@@ -146,7 +148,7 @@ bool DialItems(MyApp& app, int hubX, int hubY) {
       app.pointerLatch = -1;
       app.dialTapped = 1;
       app.dialTarget = kStepAngle * static_cast<float>(i);
-      app.PlaySFX(99, 1.0f);
+      app.PlaySFX(Sfx::kClick, 1.0f);
     }
   }
   return activated;
@@ -159,7 +161,7 @@ void StepDial(MyApp& app, int step) {
   app.keyLatch = 1;
   app.pointerLatch = 1;
   app.menuSelection += step;
-  app.PlaySFX(99, 1.0f);
+  app.PlaySFX(Sfx::kClick, 1.0f);
   app.dialTarget = kStepAngle * static_cast<float>(app.menuSelection);
 }
 
@@ -168,7 +170,7 @@ void RuleHint(MyApp& app) {
   const float slide = 6.0f * static_cast<float>(app.menuSlide);
   for (int col = 0; col < 3; ++col) {
     for (int row = 0; row < 3; ++row) {
-      app.DrawImg(1, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
+      app.DrawImg(Bank::kBlocks, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
                   jscrh - 128 + 32.0f * static_cast<float>(row) - slide, frame);
     }
   }
@@ -181,7 +183,7 @@ void RuleHint(MyApp& app) {
 // of its action keys is held, else a pad.
 int StartingControlStyle(MyApp& app) {
   if (app.pointerDown != 0) return 2;
-  for (int code = 10; code <= 15; ++code) {
+  for (int code = Action::kButtonA; code <= Action::kButtonF; ++code) {
     if (app.PlayKey(code, 0, -1) != 0) return 0;
   }
   return 1;
@@ -202,14 +204,14 @@ int MyApp::Menu() {
   if (menuSelection >= MaxGames) menuSelection = MaxGames - 1;
   DoBG(20, 80, 160, -123);
   if (menuSlide < 0) ++menuSlide;  // slides every element into place over 32 frames
-  panelWidth = creditsWidth + 140;
+  panelWidth = creditsWidth + MenuLayout::kPanelWidth;
 
-  if (LatchesClear(*this) && PlayKeyAll(kBack, 1) != 0) Error("");  // quits with status 0
+  if (LatchesClear(*this) && PlayKeyAll(Action::kBack, 1) != 0) Error("");  // quits with status 0
   if (pointerLatch == 0) dialTapped = 0;
 
   // Title over the area left of the panel.
   SetSize(1.5f);
-  DrawImg(98, (jscrw - panelWidth) / 2, 96 + 12.0f * static_cast<float>(menuSlide), 0);
+  DrawImg(Bank::kTitle, (jscrw - panelWidth) / 2, 96 + 12.0f * static_cast<float>(menuSlide), 0);
   // While saves fail, the player learns it here, under the title, rather than after
   // losing a game; small enough to leave the menu as it is.
   if (StateSavesFailing()) {
@@ -231,7 +233,7 @@ int MyApp::Menu() {
   Rect(panelX, -128, panelWidth + 32, jscrh + 128);
   const bool panelPressed = MouseIn(panelX, -128, panelWidth + 32, jscrh) != 0;
   if (panelPressed && menuFocus != 2 && LatchesClear(*this)) {
-    PlaySFX(99, 1.0f);
+    PlaySFX(Sfx::kClick, 1.0f);
     menuFocus = 2;
     keyLatch = 1;
     pointerLatch = 1;
@@ -241,18 +243,18 @@ int MyApp::Menu() {
   SetCol(100, 255, 100);
   SetSize(3);
   Alpha(menuFocus == 1 ? 0.5f : 0.0f);
-  DrawImg(97, jscrw - panelWidth / 2, jscrh - 48, 3);
-  if (MouseIn_Centered(jscrw - panelWidth / 2, jscrh - 48, 128, 128) && LatchesClear(*this) &&
-      NoOverlay(*this)) {
+  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh, panelWidth);
+  DrawImg(Bank::kIcons, start.x, start.y, 3);
+  if (MouseIn_Centered(start.x, start.y, 128, 128) && LatchesClear(*this) && NoOverlay(*this)) {
     menuFocus = 1;
     pointerLatch = 1;
-    PlaySFX(98, 1.0f);
+    PlaySFX(Sfx::kConfirm, 1.0f);
     activated = true;
   }
 
   // A second press on the focused panel opens the credits.
   if (panelPressed && menuFocus == 2 && LatchesClear(*this) && NoOverlay(*this)) {
-    PlaySFX(99, 1.0f);
+    PlaySFX(Sfx::kClick, 1.0f);
     activated = true;
     keyLatch = 1;
     pointerLatch = 1;
@@ -262,29 +264,29 @@ int MyApp::Menu() {
 
   ResetDraw();
   MoveDial(*this);
-  const int hubX = 38 + 12 * menuSlide;
-  const int hubY = static_cast<int>(jscrh - 64 - 8.0f * static_cast<float>(menuSlide));
+  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, menuSlide);
+  const auto hubX = static_cast<int>(hub.x), hubY = static_cast<int>(hub.y);
 
   if (NoOverlay(*this)) {
     const auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
     SetSize(0.5f);
     Alpha(menuFocus == 0 ? 0.8f : 0.25f);
-    DrawImg(85, hx, hy, 1);
+    DrawImg(Bank::kCircle, hx, hy, 1);
     ResetDraw();
     SetSize(1.5f);
 
     // The gear on the hub opens the options.
     if (menuFocus == 0) gearAngle = std::fmod(gearAngle + 0.3f, 360.0f);
     SetRot(gearAngle);
-    DrawImg(95, hx, hy, 8);
+    DrawImg(Bank::kButtons, hx, hy, 8);
     SetRot(-2 * gearAngle);
-    DrawImg(95, hx, hy, 9);
+    DrawImg(Bank::kButtons, hx, hy, 9);
     SetRot(4 * gearAngle);
-    DrawImg(95, hx, hy, 10);
+    DrawImg(Bank::kButtons, hx, hy, 10);
     if (MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(*this) && NoOverlay(*this)) {
       optionsOpen = 1;
       pointerLatch = 1;
-      PlaySFX(99, 1.0f);
+      PlaySFX(Sfx::kClick, 1.0f);
       menuFocus = 0;
     }
 
@@ -292,7 +294,7 @@ int MyApp::Menu() {
     Alpha(menuFocus == 1 ? 0.8f : 0.25f);
     SetRot(dialAngle);
     SetSize(1.5625f);
-    DrawImg(85, hx, hy, 3);
+    DrawImg(Bank::kCircle, hx, hy, 3);
 
     DragDial(*this, hubX, hubY);
     if (DialItems(*this, hubX, hubY)) activated = true;
@@ -300,13 +302,13 @@ int MyApp::Menu() {
     // Up and down auto-repeat: holding either lets the latch fall once the countdown
     // runs out, so the next step comes without a release.
     ResetDraw();
-    const bool up = PlayKey(kUp, 1, 0) != 0;
-    const bool down = PlayKey(kDown, 1, 0) != 0;
+    const bool up = PlayKey(Action::kUp, 1, 0) != 0;
+    const bool down = PlayKey(Action::kDown, 1, 0) != 0;
     if (up || down) {
       repeatCountdown -= 1;
       // A back key still held from the game keeps the latch: falling here, it would
       // quit the program as though pressed on the menu.
-      if (repeatCountdown < 0 && PlayKeyAll(kBack, 1) == 0) keyLatch = 0;
+      if (repeatCountdown < 0 && PlayKeyAll(Action::kBack, 1) == 0) keyLatch = 0;
     } else {
       repeatCountdown = 0;
       repeatInterval = kRepeatStart;
@@ -318,22 +320,23 @@ int MyApp::Menu() {
       if (down && LatchesClear(*this) && menuSelection < MaxGames - 1 && NoOverlay(*this)) StepDial(*this, 1);
     }
 
-    if (PlayKey(kLeft, 1, 0) != 0 && menuFocus > 0 && LatchesClear(*this) && NoOverlay(*this)) {
+    if (PlayKey(Action::kLeft, 1, 0) != 0 && menuFocus > 0 && LatchesClear(*this) && NoOverlay(*this)) {
       --menuFocus;
       keyLatch = 1;
       pointerLatch = 1;
-      PlaySFX(99, 1.0f);
+      PlaySFX(Sfx::kClick, 1.0f);
     }
-    if (PlayKey(kRight, 1, 0) != 0 && menuFocus < 2 && LatchesClear(*this) && NoOverlay(*this)) {
+    if (PlayKey(Action::kRight, 1, 0) != 0 && menuFocus < 2 && LatchesClear(*this) && NoOverlay(*this)) {
       ++menuFocus;
       keyLatch = 1;
       pointerLatch = 1;
-      PlaySFX(99, 1.0f);
+      PlaySFX(Sfx::kClick, 1.0f);
     }
 
-    const bool actionKey = PlayKey(10, 1, 0) != 0 || PlayKey(11, 1, 0) != 0 || PlayKey(12, 1, 0) != 0;
+    const bool actionKey = PlayKey(Action::kButtonA, 1, 0) != 0 || PlayKey(Action::kButtonB, 1, 0) != 0 ||
+                           PlayKey(Action::kButtonC, 1, 0) != 0;
     if (actionKey && keyLatch == 0 && NoOverlay(*this)) {
-      PlaySFX(98, 1.0f);
+      PlaySFX(Sfx::kConfirm, 1.0f);
       activated = true;
       keyLatch = 1;
     }
@@ -344,7 +347,7 @@ int MyApp::Menu() {
           optionsOpen = 1;
           keyLatch = 1;
           pointerLatch = 1;
-          PlaySFX(99, 1.0f);
+          PlaySFX(Sfx::kClick, 1.0f);
           break;
         case 1:
           controlStyle = StartingControlStyle(*this);
@@ -357,7 +360,7 @@ int MyApp::Menu() {
           keyLatch = 1;
           pointerLatch = 1;
           creditsOpen = 1;
-          PlaySFX(99, 1.0f);
+          PlaySFX(Sfx::kClick, 1.0f);
           break;
         default:
           break;
@@ -368,7 +371,7 @@ int MyApp::Menu() {
   // Maker's logo at the top of the panel; it grows while the panel has the focus.
   ResetDraw();
   SetSize(menuFocus == 2 && !activated ? 0.35f : 0.25f);
-  DrawImg(93, jscrw - panelWidth / 2, 32, 0);
+  DrawImg(Bank::kMakerLogo, jscrw - panelWidth / 2, 32, 0);
 
   if (creditsOpen == 1) Credits();
   return 0;

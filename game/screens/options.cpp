@@ -2,9 +2,15 @@
 // button and four rows (sound mode, window mode, the two thumbsticks' Y direction).
 // Changes act at once and are saved when the box closes. It keeps latches of its own and
 // holds the main latches set, so the screen below takes no input while it is shown.
-#include <initializer_list>
 
+#include <initializer_list>
+#include <span>
+
+#include "game/app/actions.h"
+#include "game/app/banks.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
+#include "game/save/settings_slots.h"
 
 namespace {
 
@@ -17,11 +23,15 @@ bool Held(MyApp& app, int code) {
   return app.PlayKeyAll(code, 1) != 0;
 }
 
-bool AnyHeld(MyApp& app, std::initializer_list<int> codes) {
+bool AnyHeld(MyApp& app, std::span<const int> codes) {
   for (int code : codes) {
     if (Held(app, code)) return true;
   }
   return false;
+}
+
+bool AnyHeld(MyApp& app, std::initializer_list<int> codes) {
+  return AnyHeld(app, std::span<const int>(codes.begin(), codes.size()));
 }
 
 // (value + 1) mod n, as C computes it, for any value a state file can hold: the sum is
@@ -35,40 +45,43 @@ String RowLabel(const MyApp& app, int row) {
     case 1: {
       static const char* const kSound[] = {"Sound : Off", "Sound : SFX + Music", "Sound : SFX",
                                            "Sound : Music"};
-      int mode = app.settings[5];
-      return mode >= 0 && mode <= 3 ? String(kSound[mode]) : String("Sound : ") + mode;
+      int mode = app.settings[Setting::kSoundMode];
+      return mode >= 0 && mode < SoundMode::kCount ? String(kSound[mode]) : String("Sound : ") + mode;
     }
     case 2:
       // Names the mode a press switches to.
       return app.fullscreen == 0 ? "Fullscreen" : "Windowed";
     case 3:
-      return app.settings[15] == 1 ? "Left Thumbstick Y Normal" : "Left Thumbstick Y Flipped";
+      return app.settings[Setting::kLeftStickY] == 1 ? "Left Thumbstick Y Normal"
+                                                     : "Left Thumbstick Y Flipped";
     default:
-      return app.settings[16] == 1 ? "Right Thumbstick Y Normal" : "Right Thumbstick Y Flipped";
+      return app.settings[Setting::kRightStickY] == 1 ? "Right Thumbstick Y Normal"
+                                                      : "Right Thumbstick Y Flipped";
   }
 }
 
 void ActOnRow(MyApp& app, int row) {
   switch (row) {
     case 1: {
-      int& mode = app.settings[5];
-      mode = NextInCycle(mode, 4);
-      if (mode == 0 || mode == 2) {
+      int& mode = app.settings[Setting::kSoundMode];
+      mode = NextInCycle(mode, SoundMode::kCount);
+      if (mode == SoundMode::kOff || mode == SoundMode::kEffectsOnly) {
         app.StopTune();
       } else if (app.gameMode > 9) {
         app.PlayTune("-1", 1);  // the tune of the running game starts again
       }
-      app.PlaySFX(99, 1.0f);  // heard only when the new mode has effects
+      app.PlaySFX(Sfx::kClick, 1.0f);  // heard only when the new mode has effects
       break;
     }
     case 2:
-      app.PlaySFX(99, 1.0f);
+      app.PlaySFX(Sfx::kClick, 1.0f);
       app.FullscreenFlip();
       break;
     case 3:
     case 4: {
-      app.PlaySFX(99, 1.0f);
-      int& stick = app.settings[static_cast<std::size_t>(12 + row)];  // 15 left, 16 right
+      app.PlaySFX(Sfx::kClick, 1.0f);
+      int& stick =
+          app.settings[static_cast<std::size_t>(row == 3 ? Setting::kLeftStickY : Setting::kRightStickY)];
       stick = NextInCycle(stick, 2);
       break;
     }
@@ -101,15 +114,15 @@ int MyApp::OptionBox() {
   SetSize(optionsCursor == 0 ? 2.0f : 1.5f);
   const float bx = 12.0f * static_cast<float>(s) - 260;
   SetRot(-0.66f * gearAngle);
-  const bool backPressed = Button(95, bx, 60, 8) != 0;
+  const bool backPressed = Button(Bank::kButtons, bx, 60, 8) != 0;
   SetRot(0.33f * gearAngle);
-  DrawImg(95, bx, 60, 9);
+  DrawImg(Bank::kButtons, bx, 60, 9);
   SetRot(gearAngle);
-  DrawImg(95, bx, 60, 10);
+  DrawImg(Bank::kButtons, bx, 60, 10);
 
-  if ((backPressed || Held(*this, 99)) && optionsKeyLatch == 0 && optionsPointerLatch == 0) {
+  if ((backPressed || Held(*this, Action::kBack)) && optionsKeyLatch == 0 && optionsPointerLatch == 0) {
     optionsOpen = 0;
-    PlaySFX(99, 1.0f);
+    PlaySFX(Sfx::kClick, 1.0f);
     Save();
     keyLatch = 1;
     pointerLatch = 1;
@@ -133,7 +146,8 @@ int MyApp::OptionBox() {
       activated = true;
       optionsCursor = r;
     } else if (r == optionsCursor) {
-      activated = AnyHeld(*this, {10, 11, 12, 13, 14, 15});
+      activated = AnyHeld(*this, {Action::kButtonA, Action::kButtonB, Action::kButtonC, Action::kButtonD,
+                                  Action::kButtonE, Action::kButtonF});
     }
     SetCol(255, 255, 255, 1);
     SetSize(2);
@@ -146,24 +160,24 @@ int MyApp::OptionBox() {
   }
 
   if (optionsKeyLatch == 0) {
-    if (AnyHeld(*this, {15, 10, 11}) && optionsCursor == 0) {
+    if (AnyHeld(*this, {Action::kButtonF, Action::kButtonA, Action::kButtonB}) && optionsCursor == 0) {
       optionsKeyLatch = 1;
       optionsOpen = 0;
-      PlaySFX(99, 1.0f);
+      PlaySFX(Sfx::kClick, 1.0f);
       Save();
-    } else if (AnyHeld(*this, {0, 3}) && optionsCursor > 0) {
+    } else if (AnyHeld(*this, {Action::kUp, Action::kLeft}) && optionsCursor > 0) {
       --optionsCursor;
       optionsKeyLatch = 1;
-      PlaySFX(99, 1.0f);
-    } else if (AnyHeld(*this, {8, 5}) && optionsCursor < kLastRow) {
+      PlaySFX(Sfx::kClick, 1.0f);
+    } else if (AnyHeld(*this, {Action::kDown, Action::kRight}) && optionsCursor < kLastRow) {
       ++optionsCursor;
       optionsKeyLatch = 1;
-      PlaySFX(99, 1.0f);
+      PlaySFX(Sfx::kClick, 1.0f);
     }
   }
 
   if (pointerDown == 0) optionsPointerLatch = 0;
-  if (!AnyHeld(*this, {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99})) optionsKeyLatch = 0;
+  if (!AnyHeld(*this, Action::kLatching)) optionsKeyLatch = 0;
   ResetDraw();
   return 0;
 }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/actions.h"
+#include "game/app/banks.h"
+#include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
@@ -19,7 +22,7 @@ void PauseNow(MyApp& app) {
   app.paused = 1;
   app.pauseDir = 1;
   app.pauseCursor = 0;
-  app.PlaySFX(98, 1, 0.5f, 0);
+  app.PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
 }
 
 // Opens or closes the screen 24 pixels a frame; play resumes once it is nearly out.
@@ -50,11 +53,11 @@ void Curve(MyApp& app) {
   const float px = cx + (R - r) * std::sin(a) + r * std::sin(b);
   const float py = cy - (R - r) * std::cos(a) - r * std::cos(b);
 
-  if (Held(app, 0)) app.spiroRadius -= 1;
-  if (Held(app, 8)) app.spiroRadius += 1;
+  if (Held(app, Action::kUp)) app.spiroRadius -= 1;
+  if (Held(app, Action::kDown)) app.spiroRadius += 1;
   app.spiroRadius = std::clamp(app.spiroRadius, 0.0f, R);
-  if (Held(app, 3)) app.spiroSpeed -= 0.25f;
-  if (Held(app, 5)) app.spiroSpeed += 0.25f;
+  if (Held(app, Action::kLeft)) app.spiroSpeed -= 0.25f;
+  if (Held(app, Action::kRight)) app.spiroSpeed += 0.25f;
   app.spiroSpeed = std::clamp(app.spiroSpeed, 0.0f, kMaxSpeed);
 
   app.SetSize(1);
@@ -86,7 +89,7 @@ void Curve(MyApp& app) {
 void Highlight(MyApp& app, float x, float y) {
   app.SetSize(2.5f);
   app.SetCol(255, 255, 100, 1);
-  app.DrawImg(97, x, y, 6);
+  app.DrawImg(Bank::kIcons, x, y, 6);
   app.SetSize(2);
   app.SetCol(255, 255, 255, 1);
 }
@@ -98,7 +101,7 @@ void QuitGame(MyApp& app) {
   app.gameEnded = 1;
   app.gameQuit = -1;
   app.pointerLatch = 1;
-  app.PlaySFX(98, 0.5f, 0.5f, 0);
+  app.PlaySFX(Sfx::kConfirm, 0.5f, 0.5f, 0);
 }
 
 }  // namespace
@@ -106,13 +109,13 @@ void QuitGame(MyApp& app) {
 int MyApp::InGame() {
   ResetDraw();
   menuSlide = -32;  // the menu slides in again after the game
-  if (Held(*this, 99) && paused == 0 && keyLatch == 0) {
+  if (Held(*this, Action::kBack) && paused == 0 && keyLatch == 0) {
     keyLatch = 1;
     PauseNow(*this);
   }
   if (hudHidden == 0) {
     Alpha(controlStyle == 2 ? 1.0f : 0.2f);
-    if (Button(97, 16, 16, 0) != 0 && paused == 0) {
+    if (Button(Bank::kIcons, 16, 16, 0) != 0 && paused == 0) {
       pointerLatch = 1;
       PauseNow(*this);
     }
@@ -138,27 +141,27 @@ int MyApp::PauseMenu() {
   SetCol(255, 255, 255, 1);
 
   // Resume.
-  if (Button(97, bx, 196, 3) != 0 && pointerLatch == 0) {
+  if (Button(Bank::kIcons, bx, 196, 3) != 0 && pointerLatch == 0) {
     pauseDir = -1;
     pointerLatch = 1;
-    PlaySFX(98, 1, 0.5f, 0);
+    PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
   }
   if (pauseCursor == 0) {
     Highlight(*this, bx, 196);
-    if (Held(*this, 10) && keyLatch == 0) {
+    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
       pauseDir = -1;
       keyLatch = 1;
-      PlaySFX(98, 1, 0.5f, 0);
+      PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
     }
-    if (Held(*this, 0) && keyLatch == 0) {
+    if (Held(*this, Action::kUp) && keyLatch == 0) {
       pauseCursor = -1;
       keyLatch = 1;
-      PlaySFX(99, 0.8f, 0.5f, 0);
+      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
     }
-    if (Held(*this, 8) && keyLatch == 0) {
+    if (Held(*this, Action::kDown) && keyLatch == 0) {
       pauseCursor = 1;
       keyLatch = 1;
-      PlaySFX(99, 1.2f, 0.5f, 0);
+      PlaySFX(Sfx::kClick, 1.2f, 0.5f, 0);
     }
   }
 
@@ -166,17 +169,17 @@ int MyApp::PauseMenu() {
   const float slideY = static_cast<float>(pauseSlide) - 96;
   const float quitX = landscape == 1 ? bx : static_cast<float>(static_cast<int>(jscrw / 2 - 96));
   const float quitY = landscape == 1 ? 96 : slideY;
-  if (Button(97, quitX, quitY, 1) != 0 && pointerLatch == 0) QuitGame(*this);
+  if (Button(Bank::kIcons, quitX, quitY, 1) != 0 && pointerLatch == 0) QuitGame(*this);
   if (pauseCursor == -1) {
     Highlight(*this, quitX, quitY);
-    if (Held(*this, 10) && keyLatch == 0) {
+    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
       QuitGame(*this);
       keyLatch = 1;
     }
-    if (Held(*this, 8) && keyLatch == 0) {
+    if (Held(*this, Action::kDown) && keyLatch == 0) {
       pauseCursor = 0;
       keyLatch = 1;
-      PlaySFX(99, 0.8f, 0.5f, 0);
+      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
     }
   }
 
@@ -187,34 +190,34 @@ int MyApp::PauseMenu() {
   SetCol(255, 255, 255);
   if (optionsOpen == 0) gearAngle += 0.2f;
   SetRot(-0.66f * gearAngle);
-  const bool optionsPressed = Button(95, optX, optY, 8) != 0;
+  const bool optionsPressed = Button(Bank::kButtons, optX, optY, 8) != 0;
   SetRot(0.33f * gearAngle);
-  DrawImg(95, optX, optY, 9);
-  DrawImg(95, optX, optY, 10);
+  DrawImg(Bank::kButtons, optX, optY, 9);
+  DrawImg(Bank::kButtons, optX, optY, 10);
   if (optionsPressed && pointerLatch == 0) {
     optionsOpen = 1;
     pointerLatch = 1;
-    PlaySFX(99, 1);
+    PlaySFX(Sfx::kClick, 1);
   }
   if (pauseCursor == 1) {
     Highlight(*this, optX, optY);
-    if (Held(*this, 10) && keyLatch == 0) {
+    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
       optionsOpen = 1;
       keyLatch = 1;
-      PlaySFX(98, 1, 0.5f, 0);
+      PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
     }
-    if (Held(*this, 0) && keyLatch == 0) {
+    if (Held(*this, Action::kUp) && keyLatch == 0) {
       pauseCursor = 0;
       keyLatch = 1;
-      PlaySFX(99, 0.8f, 0.5f, 0);
+      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
     }
   }
 
-  if (Held(*this, 99) && keyLatch == 0) {
+  if (Held(*this, Action::kBack) && keyLatch == 0) {
     keyLatch = 1;
     paused = 1;
     pauseDir = -1;  // closes the screen; play resumes once it is out
-    PlaySFX(98, 1, 0.5f, 0);
+    PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
   }
   return 0;
 }

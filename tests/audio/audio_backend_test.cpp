@@ -13,6 +13,8 @@
 #include "framework/platform/glfw_game.h"
 #include "framework/audio/audio_module.h"
 #include "framework/audio/gxtk_audio.h"
+#include "game/app/sounds.h"
+#include "game/save/settings_slots.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/temp_dir.h"
@@ -107,10 +109,10 @@ TEST(NoAudioBackend, TheDeviceStaysClosedAndTheGameRunsSilent) {
     Report("device", audio.alcDevice != nullptr);
     Report("context", audio.alcContext != nullptr);
     Report("musicSource", audio.channels[gxtkAudio::kMusicChannel].source);
-    app.settings[5] = 1;
-    app.LoadSFX(5);
+    app.settings[Setting::kSoundMode] = 1;
+    app.LoadSFX(Sfx::kLock);
     Report("loaded", app.sounds[5] != nullptr);
-    for (int i = 0; i < 30; ++i) app.PlaySFX(5, 1.5f, 0.5f, 1.0f);
+    for (int i = 0; i < 30; ++i) app.PlaySFX(Sfx::kLock, 1.5f, 0.5f, 1.0f);
     Report("slot", app.sfxSlot);
     Report("play", audio.PlaySample(app.sounds[5]->sample, 0, 0));
     Report("state", audio.ChannelState(0));

@@ -9,6 +9,8 @@
 
 #include "framework/platform/glfw_game.h"
 #include "framework/audio/audio_module.h"
+#include "game/app/sounds.h"
+#include "game/save/settings_slots.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/game_harness.h"
 
@@ -121,8 +123,8 @@ class GameAudio : public testing::Test {
 };
 
 TEST_F(GameAudio, EffectsLoadFromThreeDigitNames) {
-  app->LoadSFX(5);
-  app->LoadSFX(98);
+  app->LoadSFX(Sfx::kLock);
+  app->LoadSFX(Sfx::kConfirm);
   app->LoadSFX(7);
   ASSERT_NE(app->sounds[5], nullptr);
   ASSERT_NE(app->sounds[98], nullptr);
@@ -131,20 +133,20 @@ TEST_F(GameAudio, EffectsLoadFromThreeDigitNames) {
   EXPECT_EQ(app->sounds[7], nullptr);
   // Loading again replaces the sound, and a file gone leaves the slot empty.
   std::filesystem::remove(h.dir.File("data/sfx/005.wav"));
-  app->LoadSFX(5);
+  app->LoadSFX(Sfx::kLock);
   EXPECT_EQ(app->sounds[5], nullptr);
 }
 
 TEST_F(GameAudio, TheTwentyFifthEffectCutsOffTheFirst) {
-  app->settings[5] = 1;
-  app->LoadSFX(5);
-  app->LoadSFX(98);
-  for (int i = 0; i < 24; ++i) app->PlaySFX(5, 1.0f);
+  app->settings[Setting::kSoundMode] = 1;
+  app->LoadSFX(Sfx::kLock);
+  app->LoadSFX(Sfx::kConfirm);
+  for (int i = 0; i < 24; ++i) app->PlaySFX(Sfx::kLock, 1.0f);
   for (int c = 0; c < 24; ++c) EXPECT_EQ(State(c), 1) << c;
   for (int c = 24; c < 32; ++c) EXPECT_EQ(h.audio->channels[static_cast<std::size_t>(c)].source, 0u) << c;
   EXPECT_EQ(app->sfxSlot, 0);  // the first effect went to slot 1, the 24th to slot 0
 
-  app->PlaySFX(98, 2.0f, 0.5f, std::numbers::pi_v<float> / 2);
+  app->PlaySFX(Sfx::kConfirm, 2.0f, 0.5f, std::numbers::pi_v<float> / 2);
   EXPECT_EQ(app->sfxSlot, 1);
   const gxtkChannel& first = h.audio->channels[1];
   EXPECT_EQ(first.sample, app->sounds[98]->sample);
@@ -160,18 +162,18 @@ TEST_F(GameAudio, TheTwentyFifthEffectCutsOffTheFirst) {
 }
 
 TEST_F(GameAudio, EffectsPlayOnlyInTheModesWithEffects) {
-  app->LoadSFX(5);
+  app->LoadSFX(Sfx::kLock);
   for (int mode = 0; mode < 4; ++mode) {
     SCOPED_TRACE(mode);
-    app->settings[5] = mode;
+    app->settings[Setting::kSoundMode] = mode;
     app->sfxSlot = 0;
     h.audio->StopChannel(1);
-    app->PlaySFX(5, 1.0f);
+    app->PlaySFX(Sfx::kLock, 1.0f);
     bool plays = mode == 1 || mode == 2;
     EXPECT_EQ(State(1), plays ? 1 : 0);
     EXPECT_EQ(app->sfxSlot, plays ? 1 : 0);
   }
-  app->settings[5] = 1;
+  app->settings[Setting::kSoundMode] = 1;
   app->sfxSlot = 0;
   app->PlaySFX(7, 1.0f);  // never loaded
   EXPECT_EQ(app->sfxSlot, 0);
@@ -182,7 +184,7 @@ TEST_F(GameAudio, TunesStartOnlyInTheModesWithMusicButAreRemembered) {
     SCOPED_TRACE(mode);
     app->StopTune();
     app->currentTune = String();
-    app->settings[5] = mode;
+    app->settings[Setting::kSoundMode] = mode;
     app->PlayTune("Frobble", 1);
     bool plays = mode == 1 || mode == 3;
     EXPECT_EQ(app->currentTune, String("Frobble"));
@@ -192,7 +194,7 @@ TEST_F(GameAudio, TunesStartOnlyInTheModesWithMusicButAreRemembered) {
 }
 
 TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
-  app->settings[5] = 1;
+  app->settings[Setting::kSoundMode] = 1;
   app->PlayTune("-1", 1);  // nothing chosen yet
   EXPECT_TRUE(app->currentTune.Empty());
   EXPECT_EQ(app->musicPlaying, 0);
@@ -202,13 +204,13 @@ TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
   EXPECT_EQ(MusicBytes(), 22050 * 2 * 2);
   ASSERT_EQ(h.audio->MusicState(), 1);
 
-  app->settings[5] = 2;
+  app->settings[Setting::kSoundMode] = 2;
   app->PlayTune("Frobbler", 1);  // stops the running tune, starts nothing
   EXPECT_EQ(h.audio->MusicState(), 0);
   EXPECT_EQ(app->musicPlaying, 0);
   EXPECT_EQ(app->currentTune, String("Frobbler"));
 
-  app->settings[5] = 1;
+  app->settings[Setting::kSoundMode] = 1;
   app->PlayTune("-1", 1);
   EXPECT_EQ(h.audio->MusicState(), 1);
   EXPECT_EQ(app->musicPlaying, 1);
@@ -220,7 +222,7 @@ TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
 }
 
 TEST_F(GameAudio, AMissingTuneCountsAsPlayingButSoundsNothing) {
-  app->settings[5] = 3;
+  app->settings[Setting::kSoundMode] = 3;
   app->PlayTune("Frobble", 1);
   app->PlayTune("Nowhere", 1);
   EXPECT_EQ(app->musicPlaying, 1);
@@ -229,7 +231,7 @@ TEST_F(GameAudio, AMissingTuneCountsAsPlayingButSoundsNothing) {
 }
 
 TEST_F(GameAudio, MusicFollowsThePauseStateEachUpdate) {
-  app->settings[5] = 1;
+  app->settings[Setting::kSoundMode] = 1;
   app->PlayTune("Frobble", 1);
   app->paused = 1;
   h.Frame();

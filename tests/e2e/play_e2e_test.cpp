@@ -13,6 +13,8 @@
 
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
+#include "game/screens/menu_layout.h"
 #include "tests/support/game_process.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +35,7 @@ class PlayE2E : public ::testing::Test {
     // The game saves only what changed, and a game of 0 points into empty lists changes
     // nothing: an earlier score in each last-ten list makes the game over's save show.
     SaveSettings settings{};
-    settings[5] = 1;
+    settings[Setting::kSoundMode] = 1;
     SaveScores scores{};
     for (int d = 0; d < kMaxGames; ++d) scores[static_cast<std::size_t>(10 * (kMaxGames + d))] = 1;
     WriteFile(dir.File(".zorvexstate"),
@@ -58,7 +60,7 @@ class PlayE2E : public ::testing::Test {
     std::string bytes = ReadFile(dir.File(".zorvexstate"));
     ASSERT_FALSE(bytes.empty());
     SaveSettings settings{};
-    settings[5] = 1;
+    settings[Setting::kSoundMode] = 1;
     SaveBadges badges{};
     SaveScores scores{};
     std::vector<String> lines = ParseSaveString(DecodeText(bytes), settings, badges, scores, kMaxGames);
@@ -150,7 +152,8 @@ TEST_F(PlayE2E, MouseOnly) {
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "mouse_1_menu");
 
-  game.Click(570, 432);  // the start icon under the score panel
+  const MenuLayout::Point start = MenuLayout::StartIcon(640, 480);
+  game.Click(static_cast<int>(start.x), static_cast<int>(start.y));  // the start icon under the score panel
   ASSERT_TRUE(game.WaitForScreen("play")) << "the click started no game: " << game.Screen();
   Shot play = Take(game, "mouse_2_play", kPlayMoves);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";

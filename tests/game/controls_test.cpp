@@ -6,15 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/input/key_codes.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
 
-using play_test::kKeyDown;
-using play_test::kKeyLeft;
-using play_test::kKeyRight;
-using play_test::kKeyX;
-using play_test::kKeyZ;
 using play_test::PlayFixture;
 
 using Cells = std::vector<std::pair<int, int>>;
@@ -61,7 +57,7 @@ TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
     player().fallSpeed = c.fallSpeed;
     h.Frame();  // nothing held: the first delay is restored
     EXPECT_FLOAT_EQ(player().moveDelay, std::max(8.0f, 30 - 50 * c.fallSpeed));
-    h.KeyDown(kKeyLeft);
+    h.KeyDown(Key::kLeft);
     std::vector<int> moves;
     std::vector<float> delays;
     for (int frame = 1; frame <= 100 && moves.size() < c.gaps.size() + 1; ++frame) {
@@ -73,7 +69,7 @@ TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
         delays.push_back(player().moveDelay);
       }
     }
-    h.KeyUp(kKeyLeft);
+    h.KeyUp(Key::kLeft);
     ASSERT_EQ(moves.size(), c.gaps.size() + 1);
     EXPECT_EQ(moves[0], 1) << "the first press moves at once";
     for (std::size_t i = 0; i < c.gaps.size(); ++i) {
@@ -83,25 +79,25 @@ TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
     // Released, the next press moves at once again.
     h.Frame(4);
     const float x = player().pieceX;
-    h.KeyDown(kKeyRight);
+    h.KeyDown(Key::kRight);
     h.Frame();
-    h.KeyUp(kKeyRight);
+    h.KeyUp(Key::kRight);
     EXPECT_EQ(player().pieceX, x + 1);
   }
 }
 
 TEST_F(ControlsTest, LeftWinsOverRightUnlessRefused) {
   SetPiece(GetShape(15), 2, 0);  // column 4
-  h.KeyDown(kKeyLeft);
-  h.KeyDown(kKeyRight);
+  h.KeyDown(Key::kLeft);
+  h.KeyDown(Key::kRight);
   h.Frame();
   EXPECT_EQ(player().pieceX, 1);
   // Against the left wall the left move is refused and right is taken instead.
   SetPiece(GetShape(15), -2, 0);  // column 0
   h.Frame();
   EXPECT_EQ(player().pieceX, -1);
-  h.KeyUp(kKeyLeft);
-  h.KeyUp(kKeyRight);
+  h.KeyUp(Key::kLeft);
+  h.KeyUp(Key::kRight);
 }
 
 TEST_F(ControlsTest, BlockedSidewaysByWallsAndBlocks) {
@@ -112,8 +108,8 @@ TEST_F(ControlsTest, BlockedSidewaysByWallsAndBlocks) {
     float expected;
   };
   // The single cell of shape 15 sits in column pieceX + 2, row 5.
-  for (Case c : {Case{-2, kKeyLeft, -2}, Case{6, kKeyRight, 6}, Case{2, kKeyLeft, 2}, Case{0, kKeyRight, 0},
-                 Case{3, kKeyRight, 4}}) {
+  for (Case c : {Case{-2, Key::kLeft, -2}, Case{6, Key::kRight, 6}, Case{2, Key::kLeft, 2},
+                 Case{0, Key::kRight, 0}, Case{3, Key::kRight, 4}}) {
     SetPiece(GetShape(15), c.pieceX, 4);
     player().fallFraction = -0.5f;
     h.KeyDown(c.key);
@@ -131,8 +127,8 @@ TEST_F(ControlsTest, TurnDirectionDependsOnTheControlStyle) {
     int style, key;
     bool clockwise;
   };
-  for (Case c : {Case{0, kKeyZ, false}, Case{0, kKeyX, true}, Case{1, kKeyZ, true}, Case{1, kKeyX, false},
-                 Case{2, kKeyZ, false}, Case{2, kKeyX, true}}) {
+  for (Case c : {Case{0, Key::kZ, false}, Case{0, Key::kX, true}, Case{1, Key::kZ, true},
+                 Case{1, Key::kX, false}, Case{2, Key::kZ, false}, Case{2, Key::kX, true}}) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
     app.controlStyle = c.style;
     SetPiece(GetShape(15), 3, 5);
@@ -150,57 +146,57 @@ TEST_F(ControlsTest, TurnDirectionDependsOnTheControlStyle) {
 TEST_F(ControlsTest, BothTurnKeysTurnOnceAndAHeldKeyFromTheMenuWaits) {
   SetPiece(GetShape(15), 3, 5);
   player().fallFraction = -0.5f;
-  h.KeyDown(kKeyZ);
-  h.KeyDown(kKeyX);
+  h.KeyDown(Key::kZ);
+  h.KeyDown(Key::kX);
   h.Frame();
   EXPECT_EQ(BoxCells(), std::vector<int>{1 * 4 + 1}) << "the first turn only";
-  h.KeyUp(kKeyX);
+  h.KeyUp(Key::kX);
   h.Frame(10);
   EXPECT_EQ(BoxCells(), std::vector<int>{1 * 4 + 1});
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kZ);
 
   // A new game while the turn key is still down: no turn until it is let go.
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kZ);
   app.gameMode = 11;
   h.Frame();
   const auto piece = player().piece;
   h.Frame(60);
   EXPECT_EQ(player().piece, piece);
   EXPECT_EQ(player().spinLatch, 500);
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kZ);
   h.Frame();
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kZ);
   h.Frame();
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kZ);
   EXPECT_EQ(player().spinLatch, 1) << "turned";
 }
 
 TEST_F(ControlsTest, NoTurnWhileSlidingAndNoSlideRightAfterATurn) {
   SetPiece(GetShape(15), 3, 5);
   player().fallFraction = -0.5f;
-  h.KeyDown(kKeyLeft);
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kLeft);
+  h.KeyDown(Key::kZ);
   for (int frame = 1; frame <= 3; ++frame) {
     h.Frame();
     EXPECT_EQ(BoxCells(), std::vector<int>{2 * 4 + 1}) << "still sliding in frame " << frame;
   }
   h.Frame();
   EXPECT_EQ(BoxCells(), std::vector<int>{1 * 4 + 1}) << "turned once the slide is over";
-  h.KeyUp(kKeyLeft);
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kLeft);
+  h.KeyUp(Key::kZ);
 
   SetPiece(GetShape(15), 3, 5);
   player().fallFraction = -0.5f;
   h.Frame();  // restores the first move delay
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kZ);
   h.Frame();
-  h.KeyUp(kKeyZ);
-  h.KeyDown(kKeyRight);
+  h.KeyUp(Key::kZ);
+  h.KeyDown(Key::kRight);
   h.Frame();
   EXPECT_EQ(player().pieceX, 3) << "refused in the frame after the turn";
   h.Frame();
   EXPECT_EQ(player().pieceX, 4);
-  h.KeyUp(kKeyRight);
+  h.KeyUp(Key::kRight);
 }
 
 class SpinTest : public ControlsTest {
@@ -290,9 +286,9 @@ TEST_F(ControlsTest, FastDropAddsToTheFallWhileHeld) {
     SetPiece(GetShape(15), 3, 0);
     player().fallSpeed = c.fallSpeed;
     player().fallFraction = -3;
-    h.KeyDown(kKeyDown);
+    h.KeyDown(Key::kDown);
     h.Frame();
-    h.KeyUp(kKeyDown);
+    h.KeyUp(Key::kDown);
     EXPECT_FLOAT_EQ(player().fallFraction, -3 + c.fallSpeed + c.drop) << c.fallSpeed;
   }
 }
@@ -315,9 +311,9 @@ TEST_F(ControlsTest, LockUsesTheContactFromTheStartOfTheFrame) {
   app.Cell(5, 12).value = 2;  // a ledge under the piece's cell at (5, 11)
   SetPiece(GetShape(15), 3, 10);
   player().fallFraction = -0.01f;
-  h.KeyDown(kKeyLeft);
+  h.KeyDown(Key::kLeft);
   h.Frame();
-  h.KeyUp(kKeyLeft);
+  h.KeyUp(Key::kLeft);
   EXPECT_EQ(app.Cell(4, 11).value, 1) << "moved off the ledge and locked in the air";
   EXPECT_EQ(app.Cell(5, 11).value, 0);
   EXPECT_EQ(player().pieceY, -4);
@@ -348,11 +344,11 @@ TEST_F(ControlsTest, LockingAboveTheBoardEndsTheGame) {
   EXPECT_EQ(player().pieceY, -2) << "no new piece";
   app.Cell(0, 0).value = 1;  // a loose block no longer falls
   const auto board = app.board;
-  h.KeyDown(kKeyLeft);
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kLeft);
+  h.KeyDown(Key::kZ);
   h.Frame(60);
-  h.KeyUp(kKeyLeft);
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kLeft);
+  h.KeyUp(Key::kZ);
   EXPECT_EQ(player().pieceX, 3) << "no control after the end";
   EXPECT_EQ(player().pieceY, -2) << "and no further lock";
   for (std::size_t i = 0; i < board.size(); ++i) ASSERT_EQ(app.board[i].value, board[i].value) << i;
@@ -361,18 +357,18 @@ TEST_F(ControlsTest, LockingAboveTheBoardEndsTheGame) {
 
 TEST_F(ControlsTest, DropHeldThroughALockWaitsForANewPress) {
   SetPiece(GetShape(15), 3, 10);
-  h.KeyDown(kKeyDown);
+  h.KeyDown(Key::kDown);
   for (int i = 0; i < 10 && player().pieceY != -4; ++i) h.Frame();
   ASSERT_EQ(player().pieceY, -4) << "locked";
   const float before = player().fallFraction;
   h.Frame();
   EXPECT_FLOAT_EQ(player().fallFraction, before + player().fallSpeed - 1) << "normal fall, one row down";
-  h.KeyUp(kKeyDown);
+  h.KeyUp(Key::kDown);
   h.Frame();
-  h.KeyDown(kKeyDown);
+  h.KeyDown(Key::kDown);
   const float f = player().fallFraction;
   h.Frame();
-  h.KeyUp(kKeyDown);
+  h.KeyUp(Key::kDown);
   EXPECT_FLOAT_EQ(player().fallFraction, f + player().fallSpeed + 0.35f);
 }
 

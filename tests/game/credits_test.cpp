@@ -3,19 +3,17 @@
 // an action key or Back.
 #include <gtest/gtest.h>
 
+#include "framework/input/key_codes.h"
 #include "tests/game/screen_support.h"
 
 namespace {
 
 using namespace screens;
 
-constexpr int kKeyN = 78;  // action code 15: not one that closes
-constexpr int kKeyX = 88;
-
 void OpenCredits(GameHarness& h) {
   BootToMenu(h);
   h.app->menuFocus = 2;
-  h.HoldKey(kKeyZ, 1);
+  h.HoldKey(Key::kZ, 1);
   ASSERT_EQ(h.app->creditsOpen, 1);
 }
 
@@ -59,10 +57,10 @@ TEST(Credits, ScrollsALineEvery54FramesOrFasterWithUpOrDown) {
   EXPECT_EQ(app.creditsLine, 1);
 
   const float before = app.creditsScroll;
-  h.HoldKey(kUpKey, 4);
+  h.HoldKey(Key::kUp, 4);
   EXPECT_NEAR(app.creditsScroll, before - 4 * 1.8f, 1e-3);
   EXPECT_EQ(app.menuSelection, 1);  // the dial does not take the key under the credits
-  h.HoldKey(kDownKey, 5);           // down scrolls the same way
+  h.HoldKey(Key::kDown, 5);         // down scrolls the same way
   EXPECT_EQ(app.creditsLine, 2);
 }
 
@@ -70,7 +68,7 @@ TEST(Credits, EndIsNeverShownAndTheColumnWraps) {
   GameHarness h;
   OpenCredits(h);
   MyApp& app = *h.app;
-  h.KeyDown(kDownKey);  // nine frames a line
+  h.KeyDown(Key::kDown);  // nine frames a line
   bool sawEnd = false, sawFirstAgain = false;
   for (int i = 0; i < 9 * 60 && !sawEnd; ++i) {
     h.Frame();
@@ -88,8 +86,8 @@ TEST(Credits, PressActionKeyOrBackCloses) {
     bool closes;
   };
   for (Case c :
-       {Case{"press", 0, true}, Case{"Z", kKeyZ, true}, Case{"X", kKeyX, true}, Case{"C", kKeyC, true},
-        Case{"V", kKeyV, true}, Case{"N", kKeyN, false}, Case{"Back", kEscape, true}}) {
+       {Case{"press", 0, true}, Case{"Z", Key::kZ, true}, Case{"X", Key::kX, true}, Case{"C", Key::kC, true},
+        Case{"V", Key::kV, true}, Case{"N", Key::kN, false}, Case{"Back", Key::kEscape, true}}) {
     SCOPED_TRACE(c.name);
     GameHarness h;
     OpenCredits(h);
@@ -110,7 +108,7 @@ TEST(Credits, PressActionKeyOrBackCloses) {
     EXPECT_FLOAT_EQ(app.creditsWidth, 0);
     // The next opening continues where this one stopped.
     h.app->menuFocus = 2;
-    h.HoldKey(kKeyZ, 1);
+    h.HoldKey(Key::kZ, 1);
     EXPECT_EQ(app.creditsOpen, 1);
     EXPECT_EQ(app.creditsLine, line);
   }

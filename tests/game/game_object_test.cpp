@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/app_module.h"
+#include "framework/input/key_codes.h"
+#include "game/save/settings_slots.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -22,15 +24,13 @@ TEST(GameObject, OnCreateEntersTheMenuAtSixtyUpdatesAndStartsLoading) {
   EXPECT_EQ(h.game.UpdateRate(), 60);
   EXPECT_EQ(app.knownDeviceWidth, 640);
   EXPECT_EQ(app.knownDeviceHeight, 480);
-  EXPECT_EQ(app.settings[5], 1);
+  EXPECT_EQ(app.settings[Setting::kSoundMode], 1);
   for (std::size_t i = 0; i < app.sfxChannels.size(); ++i) EXPECT_EQ(app.sfxChannels[i], static_cast<int>(i));
 }
 
 }  // namespace
 
 namespace {
-
-constexpr int kF1 = 112, kF2 = 113, kF4 = 115, kF11 = 122, kEscape = 27, kLeft = 37;
 
 TEST(GameObject, UpdateRateIsMeasuredFromTheClockAndSmoothed) {
   GameHarness h;
@@ -84,11 +84,11 @@ TEST(GameObject, TheKeyLatchFallsOnlyWhenNoActionIsHeld) {
   MyApp& app = *h.app;
   app.gameMode = 2;  // any mode whose handler leaves the latches alone
   app.keyLatch = 1;
-  h.KeyDown(kLeft);
+  h.KeyDown(Key::kLeft);
   h.Frame();
   EXPECT_EQ(app.keyLatch, 1);
-  h.KeyUp(kLeft);
-  h.KeyDown(kF1 + 10);  // a key bound to no action
+  h.KeyUp(Key::kLeft);
+  h.KeyDown(Key::kF1 + 10);  // a key bound to no action
   h.Frame();
   EXPECT_EQ(app.keyLatch, 0);
 }
@@ -110,7 +110,7 @@ TEST(GameObject, BackClosesTheCreditsAndLatchesThePress) {
   h.Start();
   MyApp& app = *h.app;
   app.creditsOpen = 1;
-  h.KeyDown(kEscape);
+  h.KeyDown(Key::kEscape);
   app.OnUpdate();  // the handler runs after the close, with the press latched
   EXPECT_EQ(app.creditsOpen, 0);
   EXPECT_EQ(app.keyLatch, 1);
@@ -121,20 +121,20 @@ TEST(GameObject, HotKeysActOncePerPress) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  h.HoldKey(kF1, 5);
+  h.HoldKey(Key::kF1, 5);
   EXPECT_EQ(DebugMode, 1);
-  h.HoldKey(kF2, 5);
+  h.HoldKey(Key::kF2, 5);
   EXPECT_EQ(app.hudHidden, 1);
-  h.HoldKey(kF1, 1);
+  h.HoldKey(Key::kF1, 1);
   EXPECT_EQ(DebugMode, 0);
 
-  h.HoldKey(kF11, 3);
+  h.HoldKey(Key::kF11, 3);
   ASSERT_EQ(h.game.windowRequests.size(), 1u);
   EXPECT_EQ(app.fullscreen, 1);
   EXPECT_TRUE(h.game.windowRequests[0].fullscreen);
   EXPECT_EQ(h.game.windowRequests[0].width, 1920);
   EXPECT_EQ(h.game.windowRequests[0].height, 1080);
-  h.HoldKey(kF11, 1);
+  h.HoldKey(Key::kF11, 1);
   ASSERT_EQ(h.game.windowRequests.size(), 2u);
   EXPECT_FALSE(h.game.windowRequests[1].fullscreen);
   EXPECT_EQ(h.game.windowRequests[1].width, 640);
@@ -143,7 +143,7 @@ TEST(GameObject, HotKeysActOncePerPress) {
 }
 
 TEST(GameObject, F4AndTheCloseButtonQuitAtOnceWithoutSaving) {
-  for (int key : {kF4, KEY_CLOSE}) {
+  for (int key : {Key::kF4, KEY_CLOSE}) {
     ChildResult r = RunInChild([key] {
       GameHarness h;
       h.Start();

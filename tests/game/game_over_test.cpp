@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "framework/input/key_codes.h"
+#include "game/save/settings_slots.h"
 #include "tests/game/save_format.h"
 #include "tests/game/screen_support.h"
 
@@ -31,7 +33,7 @@ void FreshFrame(GameHarness& h) {
 // Starts a game at a difficulty from the menu with the keyboard.
 void StartGame(GameHarness& h, int difficulty) {
   h.app->menuSelection = difficulty - 1;
-  h.HoldKey(kEnter, 2);
+  h.HoldKey(Key::kEnter, 2);
   h.Frame();
   ASSERT_EQ(h.app->gameMode, 10);
 }
@@ -69,8 +71,8 @@ TEST(GameOver, TimelineEntersTheScoreOnceAndFadesOverTheMenu) {
   EXPECT_TRUE(Drew(app, "1st!"));
   EXPECT_EQ(app.scoreTable[10], 0);
 
-  h.KeyDown(kDownKey);  // held through the switch and the fade
-  FreshFrame(h);        // the 90th frame: the last of the fade-in, drawn once, and the switch
+  h.KeyDown(Key::kDown);  // held through the switch and the fade
+  FreshFrame(h);          // the 90th frame: the last of the fade-in, drawn once, and the switch
   EXPECT_EQ(app.gameMode, 2);
   EXPECT_EQ(Overlays(app), 1);
   EXPECT_EQ(app.scoreTable[10], 0);
@@ -92,9 +94,9 @@ TEST(GameOver, TimelineEntersTheScoreOnceAndFadesOverTheMenu) {
   EXPECT_EQ(app.scoreTable[41], 0);
   h.Frame(10);
   EXPECT_EQ(app.menuSelection, 1);  // the held key did not move the dial
-  h.KeyUp(kDownKey);
+  h.KeyUp(Key::kDown);
   h.Frame();
-  h.HoldKey(kDownKey, 1);
+  h.HoldKey(Key::kDown, 1);
   EXPECT_EQ(app.menuSelection, 2);
 }
 
@@ -189,10 +191,10 @@ TEST(GameOver, StateFileAfterGamesMatchesTheFormat) {
   table[50] = 77;
   table[30] = -5;  // a negative score is not above an empty place, but is the last one
   std::array<int, 25> settings{};
-  settings[5] = 1;
-  settings[10] = settings[11] = 64;
-  settings[12] = 10;
-  settings[14] = 1;
+  settings[Setting::kSoundMode] = 1;
+  settings[Setting::kLoadFixA] = settings[Setting::kLoadFixB] = 64;
+  settings[Setting::kLoadFixC] = 10;
+  settings[Setting::kLoadFixD] = 1;
   std::array<bool, 256> badges{};
   EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")), save_format::Expected(settings, badges, table));
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "framework/app/errors.h"
+#include "framework/input/key_codes.h"
+#include "game/screens/menu_layout.h"
 #include "tests/game/screen_support.h"
 
 namespace {
@@ -21,7 +23,8 @@ Point DialItem(const MyApp& app, int i) {
   float off = std::fabs(a - 45);
   float r = 116 + (off <= 45 ? 1.5f * (45 - off) : 0);
   float rad = a * 3.14159265f / 180;
-  return {38 + r * std::sin(rad), jscrh - 64 - r * std::cos(rad)};
+  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, 0);
+  return {hub.x + r * std::sin(rad), hub.y - r * std::cos(rad)};
 }
 
 TEST(Menu, HeldDownStepsAtTheAutoRepeatFrames) {
@@ -32,7 +35,7 @@ TEST(Menu, HeldDownStepsAtTheAutoRepeatFrames) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);  // a release starts the repeat over
     app.menuSelection = 1;
-    h.KeyDown(kDownKey);
+    h.KeyDown(Key::kDown);
     std::vector<int> steps;
     for (int f = 0; f < 75; ++f) {
       h.Frame();
@@ -42,7 +45,7 @@ TEST(Menu, HeldDownStepsAtTheAutoRepeatFrames) {
       }
     }
     EXPECT_EQ(steps, (std::vector<int>{0, 31, 50, 57, 61, 65, 69, 73}));
-    h.KeyUp(kDownKey);
+    h.KeyUp(Key::kDown);
     h.Frame();
   }
 }
@@ -52,11 +55,11 @@ TEST(Menu, StepsStopAtTheEndsAndFocusMovesOncePerPress) {
   BootToMenu(h);
   MyApp& app = *h.app;
 
-  h.HoldKey(kUpKey, 40);  // 1 -> 0, then nothing more at the first item
+  h.HoldKey(Key::kUp, 40);  // 1 -> 0, then nothing more at the first item
   h.Frame();
   EXPECT_EQ(app.menuSelection, 0);
   EXPECT_FLOAT_EQ(app.dialTarget, 0);
-  h.HoldKey(kDownKey, 80);  // 0 -> 1 -> 2, and no further
+  h.HoldKey(Key::kDown, 80);  // 0 -> 1 -> 2, and no further
   h.Frame();
   EXPECT_EQ(app.menuSelection, 2);
   EXPECT_FLOAT_EQ(app.dialTarget, -64);
@@ -65,8 +68,8 @@ TEST(Menu, StepsStopAtTheEndsAndFocusMovesOncePerPress) {
   struct Step {
     int key, focus;
   };
-  for (Step s : {Step{kRightKey, 2}, Step{kRightKey, 2}, Step{kLeftKey, 1}, Step{kLeftKey, 0},
-                 Step{kLeftKey, 0}, Step{kRightKey, 1}}) {
+  for (Step s : {Step{Key::kRight, 2}, Step{Key::kRight, 2}, Step{Key::kLeft, 1}, Step{Key::kLeft, 0},
+                 Step{Key::kLeft, 0}, Step{Key::kRight, 1}}) {
     h.HoldKey(s.key, 30);  // held: moves once
     h.Frame();
     EXPECT_EQ(app.menuFocus, s.focus);
@@ -79,13 +82,13 @@ TEST(Menu, StartingAGameRecordsTheControlStyle) {
     int key;  // 0: start with the pointer on the start icon
     int style;
   };
-  for (Case c : {Case{"keyboard Enter", kEnter, 0}, Case{"keyboard C", kKeyC, 0},
+  for (Case c : {Case{"keyboard Enter", Key::kEnter, 0}, Case{"keyboard C", Key::kC, 0},
                  Case{"pad button 0", kJoyButton0, 1}, Case{"pointer", 0, 2}}) {
     SCOPED_TRACE(c.name);
     GameHarness h;
     BootToMenu(h);
     MyApp& app = *h.app;
-    h.HoldKey(kUpKey, 2);  // Slow
+    h.HoldKey(Key::kUp, 2);  // Slow
     h.Frame();
     if (c.key != 0) {
       h.KeyDown(c.key);
@@ -110,14 +113,14 @@ TEST(Menu, ActionKeyOpensWhatHasTheFocus) {
     BootToMenu(h);
     MyApp& app = *h.app;
     app.menuFocus = 0;
-    h.HoldKey(kKeyZ, 1);
+    h.HoldKey(Key::kZ, 1);
     EXPECT_EQ(app.optionsOpen, 1);
     EXPECT_EQ(app.gameMode, 1);
   }
   GameHarness h;
   BootToMenu(h);
   h.app->menuFocus = 2;
-  h.HoldKey(kKeyZ, 1);
+  h.HoldKey(Key::kZ, 1);
   EXPECT_EQ(h.app->creditsOpen, 1);
   EXPECT_EQ(h.app->gameMode, 1);
 }
@@ -147,7 +150,8 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
   GameHarness h;
   BootToMenu(h);
   h.app->menuFocus = 2;
-  Tap(h, 570, 420);
+  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh);
+  Tap(h, start.x, start.y - 12);   // inside the icon, above its centre
   EXPECT_EQ(h.app->gameMode, 10);  // started; the set-up ran on the next frame
   EXPECT_EQ(h.app->controlStyle, 2);
 }
@@ -155,7 +159,7 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
 TEST(Menu, GearOpensTheOptions) {
   GameHarness h;
   BootToMenu(h);
-  Tap(h, 38, jscrh - 64);
+  Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
   EXPECT_EQ(h.app->optionsOpen, 1);
   EXPECT_EQ(h.app->menuFocus, 0);
 }
@@ -253,7 +257,7 @@ TEST(Menu, BackQuitsAtOnceOnThePlainMenu) {
   ChildResult r = RunInChild([] {
     GameHarness h;
     BootToMenu(h);
-    h.KeyDown(kEscape);
+    h.KeyDown(Key::kEscape);
     h.Frame();
     Print("alive");
   });
@@ -274,21 +278,21 @@ TEST(Menu, BackClosingAnOverlayDoesNotQuitUntilPressedAgain) {
       BootToMenu(h);
       MyApp& app = *h.app;
       if (c.options) {
-        Tap(h, 38, jscrh - 64);
+        Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
         h.Frame(30);
       } else {
         app.menuFocus = 2;
-        h.HoldKey(kKeyZ, 1);
+        h.HoldKey(Key::kZ, 1);
         h.Frame();
       }
       if (app.optionsOpen + app.creditsOpen != 1) Print("overlay not open");
-      h.KeyDown(kEscape);
+      h.KeyDown(Key::kEscape);
       h.Frame(50);  // held through the close and the slide-out
       if (app.optionsOpen + app.creditsOpen != 0) Print("overlay still open");
       Print("alive");
-      h.KeyUp(kEscape);
+      h.KeyUp(Key::kEscape);
       h.Frame();
-      h.KeyDown(kEscape);
+      h.KeyDown(Key::kEscape);
       h.Frame();
       Print("not quit");
     });

@@ -3,6 +3,8 @@
 // row, and the settings saved to the state file on close.
 #include <gtest/gtest.h>
 
+#include "framework/input/key_codes.h"
+#include "game/save/settings_slots.h"
 #include "tests/game/save_format.h"
 #include "tests/game/screen_support.h"
 
@@ -34,9 +36,9 @@ TEST(Options, RowsCycleTheirValuesAndLabelsAndCloseSaves) {
   EXPECT_TRUE(Drew(app, "Right Thumbstick Y Flipped"));
   EXPECT_TRUE(Drew(app, "<[BACK]"));
 
-  Press(h, kUpKey);  // nothing above the back button
+  Press(h, Key::kUp);  // nothing above the back button
   EXPECT_EQ(app.optionsCursor, 0);
-  Press(h, kDownKey);
+  Press(h, Key::kDown);
   EXPECT_EQ(app.optionsCursor, 1);
 
   app.musicPlaying = 1;
@@ -46,48 +48,48 @@ TEST(Options, RowsCycleTheirValuesAndLabelsAndCloseSaves) {
   };
   for (Sound s : {Sound{2, "Sound : SFX"}, Sound{3, "Sound : Music"}, Sound{0, "Sound : Off"},
                   Sound{1, "Sound : SFX + Music"}}) {
-    Press(h, kEnter);
-    EXPECT_EQ(app.settings[5], s.mode);
+    Press(h, Key::kEnter);
+    EXPECT_EQ(app.settings[Setting::kSoundMode], s.mode);
     EXPECT_TRUE(Drew(app, s.label)) << s.label;
     if (s.mode == 2) {
       EXPECT_EQ(app.musicPlaying, 0);  // no music in this mode
     }
   }
 
-  Press(h, kRightKey);  // right moves down like Down
+  Press(h, Key::kRight);  // right moves down like Down
   EXPECT_EQ(app.optionsCursor, 2);
-  Press(h, kKeyZ);
+  Press(h, Key::kZ);
   EXPECT_EQ(app.fullscreen, 1);
   ASSERT_EQ(h.game.windowRequests.size(), 1u);
   EXPECT_EQ(h.game.windowRequests[0].width, 1920);
   EXPECT_EQ(h.game.windowRequests[0].height, 1080);
   EXPECT_TRUE(h.game.windowRequests[0].fullscreen);
   EXPECT_TRUE(Drew(app, "Windowed"));
-  Press(h, kKeyZ);
+  Press(h, Key::kZ);
   EXPECT_EQ(app.fullscreen, 0);
   ASSERT_EQ(h.game.windowRequests.size(), 2u);
   EXPECT_EQ(h.game.windowRequests[1].width, 640);
   EXPECT_FALSE(h.game.windowRequests[1].fullscreen);
 
-  Press(h, kDownKey);
-  Press(h, kEnter);
-  EXPECT_EQ(app.settings[15], 1);
+  Press(h, Key::kDown);
+  Press(h, Key::kEnter);
+  EXPECT_EQ(app.settings[Setting::kLeftStickY], 1);
   EXPECT_TRUE(Drew(app, "Left Thumbstick Y Normal"));
-  Press(h, kDownKey);
-  Press(h, kEnter);
-  EXPECT_EQ(app.settings[16], 1);
+  Press(h, Key::kDown);
+  Press(h, Key::kEnter);
+  EXPECT_EQ(app.settings[Setting::kRightStickY], 1);
   EXPECT_TRUE(Drew(app, "Right Thumbstick Y Normal"));
-  Press(h, kDownKey);  // nothing below the right stick row
+  Press(h, Key::kDown);  // nothing below the right stick row
   EXPECT_EQ(app.optionsCursor, 4);
-  Press(h, kLeftKey);  // left moves up like Up
+  Press(h, Key::kLeft);  // left moves up like Up
   EXPECT_EQ(app.optionsCursor, 3);
 
   EXPECT_FALSE(FileExists(h.dir.File(".zorvexstate")));
-  Press(h, kEscape);  // Back closes from any row
+  Press(h, Key::kEscape);  // Back closes from any row
   EXPECT_EQ(app.optionsOpen, 0);
   EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
             save_format::Expected(app.settings, app.badges, app.scoreTable));
-  EXPECT_EQ(app.settings[5], 1);
+  EXPECT_EQ(app.settings[Setting::kSoundMode], 1);
 
   // Sliding out (one step on the closing frame and one on the release above), still
   // drawn and holding the menu's latches.
@@ -108,18 +110,18 @@ TEST(Options, ActionKeyHeldWhileOpeningIsIgnoredAndOnlySomeKeysClose) {
   BootToMenu(h);
   MyApp& app = *h.app;
   app.menuFocus = 0;
-  h.KeyDown(kKeyZ);
+  h.KeyDown(Key::kZ);
   h.Frame(45);  // opens, slides in, and stays open although Z closes from this row
   EXPECT_EQ(app.optionsOpen, 1);
   EXPECT_EQ(app.optionsSlide, 30);
-  h.KeyUp(kKeyZ);
+  h.KeyUp(Key::kZ);
   h.Frame();
 
-  for (int key : {kKeyC, kKeyV}) {  // codes 12 and 13 do nothing on the back-button row
+  for (int key : {Key::kC, Key::kV}) {  // codes 12 and 13 do nothing on the back-button row
     Press(h, key);
     EXPECT_EQ(app.optionsOpen, 1);
   }
-  Press(h, kKeyZ);
+  Press(h, Key::kZ);
   EXPECT_EQ(app.optionsOpen, 0);
   EXPECT_TRUE(FileExists(h.dir.File(".zorvexstate")));
 }
@@ -131,13 +133,13 @@ TEST(Options, PressOnARowSelectsAndActsAtOnce) {
   const float row3 = 130 + 80 + 12;
   Tap(h, 300, row3);
   EXPECT_EQ(app.optionsCursor, 3);
-  EXPECT_EQ(app.settings[15], 1);
+  EXPECT_EQ(app.settings[Setting::kLeftStickY], 1);
   h.PointerMove(300, row3);
   h.PointerDown(300, row3);
   h.Frame(10);  // held: acts once
   h.PointerUp();
   h.Frame();
-  EXPECT_EQ(app.settings[15], 0);
+  EXPECT_EQ(app.settings[Setting::kLeftStickY], 0);
 
   Tap(h, 100, 60);  // the back button
   EXPECT_EQ(app.optionsOpen, 0);

@@ -3,25 +3,24 @@
 // options box over the pause screen, and the button places in both orientations.
 #include <gtest/gtest.h>
 
+#include "framework/input/key_codes.h"
 #include "tests/game/screen_support.h"
 
 namespace {
 
 using namespace screens;
 
-constexpr int kF2 = 113;
-
 // Boots, starts a game with the keyboard and lets go of the key.
 void StartGame(GameHarness& h) {
   BootToMenu(h);
-  h.HoldKey(kEnter, 2);
+  h.HoldKey(Key::kEnter, 2);
   h.Frame();
   ASSERT_EQ(h.app->gameMode, 10);
 }
 
 // Pauses with Back and waits until the screen is fully open.
 void PauseFully(GameHarness& h) {
-  h.HoldKey(kEscape, 1);
+  h.HoldKey(Key::kEscape, 1);
   h.Frame(20);
   ASSERT_EQ(h.app->paused, 1);
   ASSERT_GE(static_cast<float>(h.app->pauseSlide), jscrh / 2);
@@ -48,7 +47,7 @@ TEST(Pause, BackPausesAndResumesOncePerPress) {
   GameHarness h;
   StartGame(h);
   MyApp& app = *h.app;
-  h.KeyDown(kEscape);
+  h.KeyDown(Key::kEscape);
   h.Frame();
   EXPECT_EQ(app.paused, 1);
   EXPECT_EQ(app.pauseDir, 1);
@@ -59,13 +58,13 @@ TEST(Pause, BackPausesAndResumesOncePerPress) {
   EXPECT_EQ(app.paused, 1);
   EXPECT_EQ(app.pauseDir, 1);
   EXPECT_EQ(app.pauseSlide, 248);  // 24 a frame until past half the screen
-  h.KeyUp(kEscape);
+  h.KeyUp(Key::kEscape);
   h.Frame();
 
-  h.KeyDown(kEscape);
+  h.KeyDown(Key::kEscape);
   h.Frame();
   EXPECT_EQ(app.pauseDir, -1);
-  h.KeyUp(kEscape);
+  h.KeyUp(Key::kEscape);
   h.Frame(11);
   EXPECT_EQ(app.paused, 1);
   h.Frame();  // 24 a frame until below -32
@@ -90,13 +89,13 @@ TEST(Pause, CornerButtonPausesUnlessTheHudIsHidden) {
   app.paused = 0;
   app.pauseDir = -1;
   app.pauseSlide = -64;
-  h.HoldKey(kF2, 1);
+  h.HoldKey(Key::kF2, 1);
   FreshFrame(h);
   EXPECT_EQ(app.hudHidden, 1);
   EXPECT_EQ(CountImages(app, 97, 0), 0);
   Tap(h, 16, 16);
   EXPECT_EQ(app.paused, 0);
-  h.HoldKey(kEscape, 1);
+  h.HoldKey(Key::kEscape, 1);
   EXPECT_EQ(app.paused, 1);
 }
 
@@ -109,16 +108,16 @@ TEST(Pause, CurveKeysAndQuitByKeyboard) {
   for (const Record& r : Records(app)) lines += r.kind() == kRecordLine ? 1 : 0;
   EXPECT_EQ(lines, 200);  // 100 segments, each drawn twice
 
-  h.HoldKey(kUpKey, 10);  // shrinks the small circle every frame, moves to Quit once
+  h.HoldKey(Key::kUp, 10);  // shrinks the small circle every frame, moves to Quit once
   EXPECT_FLOAT_EQ(app.spiroRadius, 15);
   EXPECT_EQ(app.pauseCursor, -1);
-  h.HoldKey(kRightKey, 8);
+  h.HoldKey(Key::kRight, 8);
   EXPECT_FLOAT_EQ(app.spiroSpeed, 27);
   EXPECT_TRUE(Drew(app, "15:27"));
   h.Frame();
 
   app.score = 1234;
-  h.HoldKey(kEnter, 1);
+  h.HoldKey(Key::kEnter, 1);
   EXPECT_EQ(app.gameEnded, 1);
   EXPECT_EQ(app.gameQuit, -1);
   EXPECT_EQ(app.paused, 0);
@@ -148,11 +147,11 @@ TEST(Pause, PointerResumesAndOpensTheOptionsWhichFreezeTheButtons) {
   Tap(h, bx, 196);  // frozen under the box
   EXPECT_EQ(app.pauseDir, 1);
 
-  h.KeyDown(kEscape);  // closes the box only
+  h.KeyDown(Key::kEscape);  // closes the box only
   h.Frame(5);
   EXPECT_EQ(app.optionsOpen, 0);
   EXPECT_EQ(app.pauseDir, 1);
-  h.KeyUp(kEscape);
+  h.KeyUp(Key::kEscape);
   h.Frame(31);
 
   Tap(h, bx, 196);

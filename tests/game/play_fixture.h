@@ -14,11 +14,6 @@
 namespace play_test {
 
 // Key codes (virtual-key numbers) of the controls used here.
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kKeyZ = 90;  // first turn
-inline constexpr int kKeyX = 88;  // second turn
 
 // Sets the font metrics the loader gives the start-up font (advance 7, line 10).
 inline void SetStartupFont(MyApp& app) {
@@ -34,8 +29,8 @@ inline std::string GlyphsAt(const MyApp& app, int bank, float y) {
   std::string out;
   for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
     const float* rec = app.drawList.data() + i;
-    if (rec[0] == static_cast<float>(bank) && std::abs(rec[2] - y) < 0.01f) {
-      out += static_cast<char>(32 + static_cast<int>(rec[6]));
+    if (rec[DrawField::kKind] == static_cast<float>(bank) && std::abs(rec[DrawField::kY] - y) < 0.01f) {
+      out += static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]));
     }
   }
   return out;
@@ -46,7 +41,7 @@ inline std::vector<const float*> RecordsOfBank(const MyApp& app, int bank) {
   std::vector<const float*> out;
   for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
     const float* rec = app.drawList.data() + i;
-    if (rec[0] == static_cast<float>(bank)) out.push_back(rec);
+    if (rec[DrawField::kKind] == static_cast<float>(bank)) out.push_back(rec);
   }
   return out;
 }

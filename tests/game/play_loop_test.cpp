@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/input/key_codes.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -293,13 +294,13 @@ TEST_F(PlayLoopTest, TheFallingPieceWaitsWhileTheBoardMoves) {
   SetPiece(GetShape(15), 3, 0);
   player().fallFraction = -0.5f;
   app.Cell(0, 0).value = 1;  // a loose block far from the piece
-  h.KeyDown(play_test::kKeyLeft);
+  h.KeyDown(Key::kLeft);
   h.Frame(40);
   EXPECT_EQ(player().pieceX, 3) << "no sideways move while a block is dropping";
   EXPECT_EQ(player().fallFraction, -0.5f) << "and no fall";
   h.Frame(20);  // the block has landed
   EXPECT_LT(player().pieceX, 3);
-  h.KeyUp(play_test::kKeyLeft);
+  h.KeyUp(Key::kLeft);
 }
 
 TEST_F(PlayLoopTest, DrawsTheBoardThePreviewAndThePiece) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/input/key_codes.h"
 #include "tests/game/screen_support.h"
 #include "tests/support/driver/game_driver.h"
 
@@ -38,7 +39,7 @@ class Played {
   // From the menu with the keyboard, on "Medium".
   void StartGame() {
     app.menuSelection = 1;
-    h.HoldKey(kEnter, 2);
+    h.HoldKey(Key::kEnter, 2);
     h.Frame();
     ASSERT_EQ(app.gameMode, 10);
     h.Frame(3);
@@ -53,11 +54,11 @@ class Played {
   }
 
   void Quit() {
-    h.HoldKey(kEscape, 2);
+    h.HoldKey(Key::kEscape, 2);
     h.Frame(12);
-    h.HoldKey(kUpKey, 2);
+    h.HoldKey(Key::kUp, 2);
     h.Frame(2);
-    h.HoldKey(kKeyZ, 2);
+    h.HoldKey(Key::kZ, 2);
     ASSERT_EQ(app.gameQuit, -1);
   }
 
@@ -77,8 +78,8 @@ class Played {
     return turns > before;
   }
   bool KeyTurns() {
-    const bool turned = Turns([this] { h.KeyDown(kKeyZ); });
-    h.KeyUp(kKeyZ);
+    const bool turned = Turns([this] { h.KeyDown(Key::kZ); });
+    h.KeyUp(Key::kZ);
     return turned;
   }
   bool TapTurns() {
@@ -160,7 +161,7 @@ const FaultCase kFaultCases[] = {
        p.Quit();
        p.BackToMenu();
        p.app.menuSelection = 1;
-       p.h.HoldKey(kEnter, 2);
+       p.h.HoldKey(Key::kEnter, 2);
        p.h.Frame();  // the set-up, then the first frame of play
        ASSERT_EQ(p.app.gameMode, 10);
        EXPECT_EQ(p.app.shownScore, 0);
@@ -189,13 +190,13 @@ const FaultCase kFaultCases[] = {
        // Quitting the program ends the process: the case runs in a child that reports
        // whether it got to its end.
        const ChildResult child = RunInChild([&p] {
-         p.h.KeyDown(kEscape);  // pauses, and stays held through the game over
+         p.h.KeyDown(Key::kEscape);  // pauses, and stays held through the game over
          p.h.Frame(3);
          p.app.paused = 0;
          p.app.gameEnded = 1;
          p.BackToMenu();
          p.h.Frame(300);
-         p.h.KeyDown(kUpKey);  // the dial's auto-repeat, to its top and on
+         p.h.KeyDown(Key::kUp);  // the dial's auto-repeat, to its top and on
          p.h.Frame(200);
          std::printf("still running\n");
          std::fflush(stdout);

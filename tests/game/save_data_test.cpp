@@ -15,6 +15,7 @@
 
 #include "framework/app/errors.h"
 #include "framework/app/text_codec.h"
+#include "game/save/settings_slots.h"
 #include "tests/game/save_format.h"
 #include "tests/support/game_harness.h"
 
@@ -29,7 +30,7 @@ struct Sections {
 // What OnCreate leaves before Load.
 Sections Defaults() {
   Sections s;
-  s.settings[5] = 1;
+  s.settings[Setting::kSoundMode] = 1;
   return s;
 }
 
@@ -39,10 +40,10 @@ Sections FullTable() {
   for (int k = 0; k < kSettings; ++k) s.settings[k] = (k * 7919) % 1000 - 300;
   s.settings[24] = INT_MAX;
   s.settings[23] = INT_MIN;
-  s.settings[10] = 64;
-  s.settings[11] = 99;
-  s.settings[12] = 10;
-  s.settings[14] = 1;
+  s.settings[Setting::kLoadFixA] = 64;
+  s.settings[Setting::kLoadFixB] = 99;
+  s.settings[Setting::kLoadFixC] = 10;
+  s.settings[Setting::kLoadFixD] = 1;
   s.badges[31] = true;  // word 0 = -2147483648 alone
   for (int m : {0, 5, 31}) s.badges[32 * 5 + m] = true;
   s.badges[255] = true;
@@ -265,7 +266,7 @@ TEST(SaveString, JunkAndOutOfRangeFieldsReadAsTheirNumbersAndTheChecksumDecides)
   s = Defaults();
   messages = Narrow(ParseSaveString(String(Join(fields)), s.settings, s.badges, s.scores, 3));
   EXPECT_EQ(messages.front(), full.settings[1] == 0 ? "Settings Loaded" : "Settings Checksum Invalid");
-  EXPECT_EQ(s.settings[5], 1);
+  EXPECT_EQ(s.settings[Setting::kSoundMode], 1);
 }
 
 // Save and Load through the state file and the console log.
@@ -341,10 +342,10 @@ SaveScores Lists(std::vector<int> top, std::vector<int> last) {
 
 String StateOf(const SaveScores& scores, SaveBadges badges = {}, int sound = 1) {
   SaveSettings settings{};
-  settings[5] = sound;
-  settings[10] = settings[11] = 64;
-  settings[12] = 10;
-  settings[14] = 1;
+  settings[Setting::kSoundMode] = sound;
+  settings[Setting::kLoadFixA] = settings[Setting::kLoadFixB] = 64;
+  settings[Setting::kLoadFixC] = 10;
+  settings[Setting::kLoadFixD] = 1;
   return BuildSaveString(settings, badges, scores, 3);
 }
 
@@ -386,7 +387,7 @@ TEST(SaveMerge, BadgesAreUnitedAndTheOtherCopysSettingsWinOnlyOverUnchangedOnes)
     badges[3] = true;
     MergeStoredState(StateOf({}), StateOf({}, theirs, 3), settings, badges, scores, 3);
     EXPECT_TRUE(badges[3] && badges[40]);
-    EXPECT_EQ(settings[5], ourSound == 1 ? 3 : 2) << "our sound mode " << ourSound;
+    EXPECT_EQ(settings[Setting::kSoundMode], ourSound == 1 ? 3 : 2) << "our sound mode " << ourSound;
   }
 }
 

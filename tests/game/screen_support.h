@@ -11,15 +11,6 @@
 
 namespace screens {
 
-inline constexpr int kEnter = 13;
-inline constexpr int kEscape = 27;
-inline constexpr int kLeftKey = 37;
-inline constexpr int kUpKey = 38;
-inline constexpr int kRightKey = 39;
-inline constexpr int kDownKey = 40;
-inline constexpr int kKeyZ = 90;
-inline constexpr int kKeyC = 67;
-inline constexpr int kKeyV = 86;
 inline constexpr int kJoyButton0 = 256;  // unit 0, logical button 0
 
 // Runs OnCreate and the loader, then gives the font and the buttons the sizes the tests

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "game/save/settings_slots.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(PlayKey, LeftStickHoldsDirectionsPastFourTenths) {
   struct Case {
     float x, y;
     int stickFlag;
-    int normalY;  // settings[15]
+    int normalY;  // settings[Setting::kLeftStickY]
     std::set<int> held;
   };
   const Case cases[] = {
@@ -101,7 +102,7 @@ TEST(PlayKey, LeftStickHoldsDirectionsPastFourTenths) {
   };
   for (const Case& c : cases) {
     for (int unit = 0; unit < 4; ++unit) {
-      app.settings[15] = c.normalY;
+      app.settings[Setting::kLeftStickY] = c.normalY;
       h.input->Joy(unit).joyx[0] = c.x;
       h.input->Joy(unit).joyy[0] = c.y;
       for (int player = -1; player < 4; ++player) {
@@ -127,16 +128,16 @@ TEST(PlayKey, StickAxesAndTheirYSetting) {
   MyApp& app = *h.app;
   h.input->Joy(2).joyx = {0.25f, -0.75f};
   h.input->Joy(2).joyy = {0.6f, -0.3f};
-  app.settings[15] = 0;
-  app.settings[16] = 0;
+  app.settings[Setting::kLeftStickY] = 0;
+  app.settings[Setting::kRightStickY] = 0;
   EXPECT_FLOAT_EQ(app.StickY(0, 2), -0.6f);
   EXPECT_FLOAT_EQ(app.StickY(1, 2), 0.3f);
-  app.settings[15] = 1;
+  app.settings[Setting::kLeftStickY] = 1;
   EXPECT_FLOAT_EQ(app.StickY(0, 2), 0.6f);
   EXPECT_FLOAT_EQ(app.StickY(1, 2), 0.3f);  // the right stick has its own setting
-  app.settings[16] = 1;
+  app.settings[Setting::kRightStickY] = 1;
   EXPECT_FLOAT_EQ(app.StickY(1, 2), -0.3f);
-  app.settings[16] = 0;
+  app.settings[Setting::kRightStickY] = 0;
   EXPECT_FLOAT_EQ(app.StickX(0, 2), 0.25f);
   EXPECT_FLOAT_EQ(app.StickX(1, 2), -0.75f);  // never flipped
   for (int unit : {-1, -100}) {

@@ -15,6 +15,7 @@
 
 #include "framework/app/text_codec.h"
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
 #include "tests/reliability/read_only_folder.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/temp_dir.h"
@@ -138,7 +139,7 @@ std::string EarlierState() {
   SaveSettings settings{};
   SaveBadges badges{};
   SaveScores scores{};
-  settings[5] = 1;
+  settings[Setting::kSoundMode] = 1;
   badges[3] = true;
   scores[0] = 4500;
   scores[30] = 4500;

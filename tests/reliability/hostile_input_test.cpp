@@ -12,7 +12,9 @@
 #include "framework/app/text_codec.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/graphics/image_decode.h"
+#include "framework/input/key_codes.h"
 #include "game/save/save_data.h"
+#include "game/save/settings_slots.h"
 #include "tests/game/screen_support.h"
 #include "tests/reliability/read_only_folder.h"
 #include "tests/support/temp_dir.h"
@@ -43,9 +45,9 @@ SaveSettings FixedUp(SaveSettings s) {
 
 TEST(HostileSave, ValuesAtTheLimitsOfIntLoadShowAndCycleOnTheOptionsScreen) {
   SaveSettings settings{};
-  settings[5] = INT_MAX;   // sound mode
-  settings[15] = INT_MAX;  // left stick
-  settings[16] = INT_MIN;  // right stick
+  settings[Setting::kSoundMode] = INT_MAX;    // sound mode
+  settings[Setting::kLeftStickY] = INT_MAX;   // left stick
+  settings[Setting::kRightStickY] = INT_MIN;  // right stick
   SaveBadges badges{};
   SaveScores scores{};
   scores[10] = INT_MAX;  // Medium, the difficulty the menu shows first
@@ -55,23 +57,23 @@ TEST(HostileSave, ValuesAtTheLimitsOfIntLoadShowAndCycleOnTheOptionsScreen) {
   WriteFile(h.dir.File(".zorvexstate"), SaveFile(FixedUp(settings), badges, scores));
   BootToMenu(h);
   MyApp& app = *h.app;
-  ASSERT_EQ(app.settings[5], INT_MAX);
+  ASSERT_EQ(app.settings[Setting::kSoundMode], INT_MAX);
   EXPECT_TRUE(Drew(app, "2147483647"));
   EXPECT_TRUE(Drew(app, "-2147483648"));
 
   Tap(h, 38, jscrh - 64);  // the gear opens the options
   h.Frame(30);
   ASSERT_EQ(app.optionsOpen, 1);
-  Press(h, kDownKey);
-  Press(h, kEnter);
-  EXPECT_EQ(app.settings[5], 0) << "(INT_MAX + 1) mod 4 steps on to 0";
-  Press(h, kDownKey);
-  Press(h, kDownKey);
-  Press(h, kEnter);
-  EXPECT_EQ(app.settings[15], 0);
-  Press(h, kDownKey);
-  Press(h, kEnter);
-  EXPECT_EQ(app.settings[16], -1) << "C's (INT_MIN + 1) % 2";
+  Press(h, Key::kDown);
+  Press(h, Key::kEnter);
+  EXPECT_EQ(app.settings[Setting::kSoundMode], 0) << "(INT_MAX + 1) mod 4 steps on to 0";
+  Press(h, Key::kDown);
+  Press(h, Key::kDown);
+  Press(h, Key::kEnter);
+  EXPECT_EQ(app.settings[Setting::kLeftStickY], 0);
+  Press(h, Key::kDown);
+  Press(h, Key::kEnter);
+  EXPECT_EQ(app.settings[Setting::kRightStickY], -1) << "C's (INT_MIN + 1) % 2";
   h.Frame(30);
 }
 
@@ -79,9 +81,9 @@ TEST(HostileSave, ValuesAtTheLimitsOfIntLoadShowAndCycleOnTheOptionsScreen) {
 
 // Starts a game from the menu and plays a few seconds of it.
 void PlayOn(GameHarness& h) {
-  Press(h, kEnter);
+  Press(h, Key::kEnter);
   h.Frame(60);
-  for (int key : {kLeftKey, kKeyZ, kRightKey, kDownKey}) h.HoldKey(key, 10);
+  for (int key : {Key::kLeft, Key::kZ, Key::kRight, Key::kDown}) h.HoldKey(key, 10);
   h.Frame(60);
 }
 

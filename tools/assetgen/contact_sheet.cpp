@@ -1,6 +1,8 @@
 // Contact sheets: per level, every bank (dark and mid-grey panels) on one page, and the font
 // with sample lines in white and tints, and mock-ups of the menu and of a game in play.
 #include "tools/assetgen/contact_sheet.h"
+#include "game/app/banks.h"
+#include "game/screens/menu_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,25 +55,26 @@ void MockMenu(cairo_t* cr, const ScreenSim& sim) {
   cairo_paint(cr);
   DrawState s;
   s.sizeX = s.sizeY = 1.5;
-  sim.DrawImg(cr, 98, (640 - 140) / 2.0, 96, 0, s);
-  const double hubX = 38, hubY = 416;
+  sim.DrawImg(cr, Bank::kTitle, (640 - 140) / 2.0, 96, 0, s);
+  const MenuLayout::Point hub = MenuLayout::DialHub(480, 0);
+  const double hubX = hub.x, hubY = hub.y;
   s = DrawState{};
   s.sizeX = s.sizeY = 0.5;
   s.alpha = 0.25;
-  sim.DrawImg(cr, 85, hubX, hubY, 1, s);
+  sim.DrawImg(cr, Bank::kCircle, hubX, hubY, 1, s);
   s = DrawState{};
   s.sizeX = s.sizeY = 1.5;
   const double gear = 40;
   s.rotation = -gear;
-  sim.DrawImg(cr, 95, hubX, hubY, 8, s);
+  sim.DrawImg(cr, Bank::kButtons, hubX, hubY, 8, s);
   s.rotation = 2 * gear;
-  sim.DrawImg(cr, 95, hubX, hubY, 9, s);
+  sim.DrawImg(cr, Bank::kButtons, hubX, hubY, 9, s);
   s.rotation = -4 * gear;
-  sim.DrawImg(cr, 95, hubX, hubY, 10, s);
+  sim.DrawImg(cr, Bank::kButtons, hubX, hubY, 10, s);
   s.alpha = 0.8;
   s.rotation = 32;  // dial angle -32, turned clockwise by SetRot
   s.sizeX = s.sizeY = 1.5625;
-  sim.DrawImg(cr, 85, hubX, hubY, 3, s);
+  sim.DrawImg(cr, Bank::kCircle, hubX, hubY, 3, s);
   const char* names[] = {"Slow", "Medium", "Fast"};
   for (int i = 0; i < 3; ++i) {
     const double a = 32 * i + 48 - 32;
@@ -81,26 +84,28 @@ void MockMenu(cairo_t* cr, const ScreenSim& sim) {
     DrawState d;
     d.sizeX = d.sizeY = i == 1 ? 1.75 : 0.75;
     d.rotation = -(a - 55) / 2;
-    sim.DrawImg(cr, 95, x, y, i, d);
+    sim.DrawImg(cr, Bank::kButtons, x, y, i, d);
     d.sizeX *= 1.5;
     d.sizeY *= 1.5;
     sim.Text(cr, x, y, names[i], 1, 1, d);
   }
   s = DrawState{};
-  for (int k = 0; k < 9; ++k) sim.DrawImg(cr, 1, 320 - 32 + 32 * (k % 3), 480 - 128 + 32 * (k / 3), k % 2, s);
+  for (int k = 0; k < 9; ++k)
+    sim.DrawImg(cr, Bank::kBlocks, 320 - 32 + 32 * (k % 3), 480 - 128 + 32 * (k / 3), k % 2, s);
   s.sizeX = s.sizeY = 2;
   sim.Text(cr, 320 + 64, 480 - 128, "3x3\\n or \\nHigher", 0, 0, s);
   s = DrawState{};
   s.sizeX = s.sizeY = 3;
   s.r = 100, s.g = 255, s.b = 100, s.alpha = 0.5;
-  sim.DrawImg(cr, 97, 640 - 70, 480 - 48, 3, s);
+  const MenuLayout::Point start = MenuLayout::StartIcon(640, 480);
+  sim.DrawImg(cr, Bank::kIcons, start.x, start.y, 3, s);
   s = DrawState{};
   s.sizeX = s.sizeY = 1.5;
   s.r = 255, s.g = 200, s.b = 100;
   sim.Text(cr, 640 - 140 + 20, 60, "Top 10\\n       4050\\n        405\\n          0", 0, 0, s);
   s = DrawState{};
   s.sizeX = s.sizeY = 0.25;
-  sim.DrawImg(cr, 93, 640 - 70, 32, 0, s);
+  sim.DrawImg(cr, Bank::kMakerLogo, 640 - 70, 32, 0, s);
 }
 
 // A game in play: drifting stars, the board with blocks, a clear flickering, the waiting
@@ -113,7 +118,7 @@ void MockBoard(cairo_t* cr, const ScreenSim& sim) {
   for (int i = 0; i < 26; ++i) {
     s.alpha = rng.Range(0.2, 0.8);
     s.rotation = rng.Range(0, 360);
-    sim.DrawImg(cr, 87, rng.Range(0, 640), rng.Range(0, 480), i % 16, s);
+    sim.DrawImg(cr, Bank::kFlowers, rng.Range(0, 640), rng.Range(0, 480), i % 16, s);
   }
   const double j = (480 - 64) / 15.0, left = 320 - 4.5 * j, top = 480 - (13 * j + 8);
   s = DrawState{};
@@ -124,13 +129,13 @@ void MockBoard(cairo_t* cr, const ScreenSim& sim) {
   for (int c = 0; c < 9; ++c) {
     for (int r = 0; r < 13; ++r) {
       s.alpha = 0.3;
-      sim.DrawImg(cr, 1, left + c * j, top + r * j, 2, s);
+      sim.DrawImg(cr, Bank::kBlocks, left + c * j, top + r * j, 2, s);
       s.alpha = 1;
       const char v = rows[r][c];
       const bool marked = (c >= 4 && c <= 6 && r >= 10);
       if (v == '1' || v == '2') {
         if (marked) s.alpha = 0.5;
-        sim.DrawImg(cr, 1, left + c * j, top + r * j, marked ? (c + r) % 3 : v - '1', s);
+        sim.DrawImg(cr, Bank::kBlocks, left + c * j, top + r * j, marked ? (c + r) % 3 : v - '1', s);
       }
     }
   }
@@ -141,22 +146,23 @@ void MockBoard(cairo_t* cr, const ScreenSim& sim) {
   const char* next[] = {".1..", ".12.", "..2.", "...."};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      if (next[r][c] != '.') sim.DrawImg(cr, 1, left + (c - 5) * j, top + r * j, next[r][c] - '1', s);
+      if (next[r][c] != '.')
+        sim.DrawImg(cr, Bank::kBlocks, left + (c - 5) * j, top + r * j, next[r][c] - '1', s);
   s = DrawState{};
   for (int i = 0; i < 40; ++i) {
     const double grey = i % 2 ? 1.0 : 0.3;
     s.r = s.g = s.b = grey * 255;
     s.alpha = rng.Range(0.4, 1);
     s.rotation = rng.Range(0, 360);
-    sim.DrawImg(cr, 96, left + 5.5 * j + rng.Range(-60, 60), top + 10 * j + rng.Range(-80, 20), rng.Int(256),
-                s);
+    sim.DrawImg(cr, Bank::kParts, left + 5.5 * j + rng.Range(-60, 60), top + 10 * j + rng.Range(-80, 20),
+                rng.Int(256), s);
   }
   s = DrawState{};
   s.r = 255, s.g = 255, s.b = 25;
   sim.Text(cr, left + 5 * j, top + 9 * j, "720", 1, 1, s);
   s = DrawState{};
   s.alpha = 0.2;
-  sim.DrawImg(cr, 97, 16, 16, 0, s);
+  sim.DrawImg(cr, Bank::kIcons, 16, 16, 0, s);
   s = DrawState{};
   s.sizeX = s.sizeY = 2;
   sim.Text(cr, 560, 40, "12345", 1, 1, s);

@@ -2,6 +2,7 @@
 // pointer, focus, window size) and short key sequences that reach the pause menu's Quit
 // and Options, the credits and a new game, and checks the game after every frame.
 #include "tests/support/driver/game_driver.h"
+#include "framework/input/key_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +29,7 @@ constexpr int kBackKeys[] = {27, 192, 46, 8};
 constexpr int kBackButtons[] = {6, 7, 14};
 constexpr int kPadButtons = 16;
 
-constexpr int kKeyUp = 38, kKeyDown = 40, kKeyLeft = 37, kKeyRight = 39;
-constexpr int kKeyTurn = 90, kKeyEnter = 13, kKeyEscape = 27;
+constexpr int kKeyTurn = Key::kZ;  // the first turn
 
 // Window sizes a resize picks from: landscape, portrait, tiny and huge.
 constexpr std::array<std::array<int, 2>, 8> kSizes = {
@@ -392,28 +392,28 @@ struct GameDriver::World {
     KeyUp(code);
     Frame(2);
   }
-  void Pause() { Tap(kKeyEscape, 2); }
+  void Pause() { Tap(Key::kEscape, 2); }
   void QuitFromPause() {
     Pause();
     Frame(12);
-    Tap(kKeyUp, 2);
+    Tap(Key::kUp, 2);
     Tap(kKeyTurn, 2);
   }
   void OptionsFromPause() {
     Pause();
     Frame(12);
-    Tap(kKeyDown, 2);
-    Tap(kKeyEnter, 2);
+    Tap(Key::kDown, 2);
+    Tap(Key::kEnter, 2);
   }
   // From any menu focus: to the dial, or one further right to the credits panel.
   void MenuPick(bool credits) {
     ReleaseAll();
     Frame(2);
-    Tap(kKeyLeft, 2);
-    Tap(kKeyLeft, 2);
-    Tap(kKeyRight, 2);
-    if (credits) Tap(kKeyRight, 2);
-    Tap(kKeyEnter, 2);
+    Tap(Key::kLeft, 2);
+    Tap(Key::kLeft, 2);
+    Tap(Key::kRight, 2);
+    if (credits) Tap(Key::kRight, 2);
+    Tap(Key::kEnter, 2);
   }
   void Resize(int which) {
     const auto& size = kSizes[static_cast<std::size_t>(which) % kSizes.size()];
@@ -493,9 +493,9 @@ struct GameDriver::World {
         case 17: {  // the drop, pressed again for every piece, as a player hurries
           const int frames = 4 * next();
           for (int f = 0; f < frames && !Done(); f += 21) {
-            KeyDown(kKeyDown);
+            KeyDown(Key::kDown);
             Frame(20);
-            KeyUp(kKeyDown);
+            KeyUp(Key::kDown);
             Frame(1);
           }
           break;
