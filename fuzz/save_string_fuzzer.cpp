@@ -19,6 +19,7 @@
 #include "game/app/random.h"
 #include "game/globals.h"
 #include "game/my_app.h"
+#include "game/save/save_data.h"
 #include "game/save/settings_slots.h"
 #include "tests/support/test_game.h"
 
@@ -171,9 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Frame(w, *app);
   if (Read(*app) != loaded) std::abort();  // the menu changes no saved value
 
+  // A save writes only what differs from the file it loaded.
+  const String first = BuildSaveString(app->settings, app->badges, app->scoreTable, MaxGames);
+  const bool unchanged = first == DecodeText(w.game.bytes);
   app->Save();
-  if (w.game.saves != 1) std::abort();
-  const String first = w.game.saved;
+  if (w.game.saves != (unchanged ? 0 : 1)) std::abort();
+  if (!unchanged && w.game.saved != first) std::abort();
   const std::string firstBytes = EncodeUtf8(first);
   CheckSavedFormat(firstBytes);
 
@@ -186,8 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines != std::vector<std::string>{"Settings Loaded", "Badges Loaded", "Highscores Loaded"})
     std::abort();
   if (Read(*app) != loaded) std::abort();
+  if (BuildSaveString(app->settings, app->badges, app->scoreTable, MaxGames) != first) std::abort();
+  const int savesBefore = w.game.saves;
   app->Save();
-  if (w.game.saved != first) std::abort();
+  if (w.game.saves != savesBefore) std::abort();  // nothing changed since the load
 
   delete app;
   return 0;
