@@ -24,7 +24,9 @@ namespace {
 using namespace fixtures;
 
 // Runs `play` on a device writing to `out` through the wave-file backend, lets the
-// mixer run for `seconds`, then closes the device so the file is complete.
+// mixer write `seconds` of sound (waiting for the file to hold them: on a loaded machine
+// the mixer's thread falls behind the clock), then closes the device so the file is
+// complete.
 ChildResult Capture(const TempDir& dir, const std::string& out, const std::function<void(gxtkAudio&)>& play,
                     double seconds = 0.6) {
   std::string conf = dir.File("alsoft.conf");
@@ -39,7 +41,15 @@ ChildResult Capture(const TempDir& dir, const std::string& out, const std::funct
     gxtkAudio audio;
     std::printf("live=%d\n", audio.Live() ? 1 : 0);
     play(audio);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // 16-bit mono at 22050 Hz after a header of at most 64 bytes.
+    const auto wanted = static_cast<std::uintmax_t>(64 + 2 * 22050 * seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::uintmax_t size = std::filesystem::file_size(out, ec);
+      if (!ec && size >= wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
 }
 
