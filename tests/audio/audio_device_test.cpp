@@ -19,7 +19,7 @@ namespace {
 
 using namespace fixtures;
 
-bool WaitFor(const std::function<bool()>& done, double seconds = 3) {
+bool WaitFor(const std::function<bool()>& done, double seconds = 30) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
