@@ -22,8 +22,11 @@ xvfb_stop() {
 xvfb_wait() {
   local deadline=$((SECONDS + 30))
   while ((SECONDS < deadline)); do
-    DISPLAY=$1 xdpyinfo >/dev/null 2>&1 && return 0
     kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    if DISPLAY=$1 xdpyinfo >/dev/null 2>&1; then
+      kill -0 "$xvfb_pid" 2>/dev/null
+      return
+    fi
     sleep 0.1
   done
   return 1
@@ -41,7 +44,11 @@ xvfb_start() {
   xvfb_log=$(mktemp)
   trap xvfb_stop EXIT
   for n in "${candidates[@]}"; do
-    if [[ -z "$wanted" && (-e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n") ]]; then continue; fi
+    # A display in use would answer for the server we failed to start.
+    if [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]]; then
+      [[ -n "$wanted" ]] && echo "xvfb.sh: display $wanted is in use" >&2
+      continue
+    fi
     # -noreset: by default the server resets whenever its last client leaves, and a
     # client that connects during the reset is dropped; between tests that happens often.
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$xvfb_log" 2>&1 &
@@ -55,8 +62,8 @@ xvfb_start() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
   done
-  echo "xvfb.sh: Xvfb did not start${wanted:+ on $wanted}:" >&2
-  cat "$xvfb_log" >&2
+  echo "xvfb.sh: Xvfb did not start${wanted:+ on $wanted}" >&2
+  if [[ -s "$xvfb_log" ]]; then cat "$xvfb_log" >&2; fi
   return 1
 }
 
