@@ -1,5 +1,5 @@
-// WAV and Ogg Vorbis writers. The Ogg stream gets a fixed serial number so the same
-// samples always give the same file.
+// WAV and Ogg Vorbis writers, also linked by the tests and the fuzzers' seed writer. The
+// Ogg stream gets a fixed serial number so the same samples always give the same file.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -123,6 +123,12 @@ const char* EncodeOgg(const fs::path& file, const std::vector<Buffer>& channels,
       vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, quality) != 0) {
     vorbis_info_clear(&vi);
     return "vorbis encoder setup failed";
+  }
+  for (const Buffer& channel : channels) {
+    if (channel.size() != channels.front().size()) {
+      vorbis_info_clear(&vi);
+      return "channels of different lengths";
+    }
   }
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
