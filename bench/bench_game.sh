@@ -41,21 +41,17 @@ done
 if [ -z "$baseline" ]; then baseline=$(dirname "${exes[0]}")/bench/gl_baseline; fi
 
 work=$(mktemp -d)
-if [ -z "$disp" ]; then
-  for n in $(seq 140 180); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
-fi
-Xvfb "$disp" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb=$!
 clock=
 cleanup() {
   [ -n "$clock" ] && kill "$clock" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
+# Always a server of its own: full screen needs a 1920 x 1080 screen.
+source "$(dirname "$0")/../scripts/xvfb.sh"
+xvfb_start 1920x1080x24 "$disp" || { rm -rf "$work"; exit 1; }
 trap cleanup EXIT
-export DISPLAY=$disp ALSOFT_DRIVERS=null
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "bench_game.sh: Xvfb $disp did not start" >&2; exit 1; }
+export ALSOFT_DRIVERS=null
 
 ticks=$(getconf CLK_TCK)
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }

@@ -10,69 +10,21 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <stb/stb_image_write.h>
 
 #include "framework/app/app_module.h"
-#include "framework/app/text_codec.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
-#include "framework/graphics/image_decode.h"
 #include "game/globals.h"
 #include "game/my_app.h"
+#include "tests/graphics/gl_fixture.h"
 
 namespace {
-
-// Pictures come from a scratch folder; the window size is the framebuffer's.
-class BenchGame : public BBGame {
- public:
-  std::string dataDir;
-  GLFWwindow* window = nullptr;
-  int GetDeviceWidth() override {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window, &w, &h);
-    return w;
-  }
-  int GetDeviceHeight() override {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window, &w, &h);
-    return h;
-  }
-  String PathToFilePath(const String& path) override {
-    if (path.StartsWith("zorvex://data/")) return DecodeText(dataDir) + "/" + path.Slice(14);
-    return path;
-  }
-  unsigned char* LoadImageData(const String& path, int* w, int* h, int* depth) override {
-    UniqueFile file = OpenFile(path, "rb");
-    return file ? DecodeImageFile(file.get(), w, h, depth) : nullptr;
-  }
-};
-
-// 96 glyph cells of 10 x 16 with a transparent column each side, one pattern per glyph.
-bool WriteFont(const std::string& path) {
-  constexpr int kCell = 10, kGlyphs = 96, kHeight = 16, kStride = kCell * kGlyphs * 4;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(kStride * kHeight), 0);
-  for (int g = 1; g < kGlyphs; ++g) {
-    const unsigned bits = static_cast<unsigned>(g + 32) * 2654435761u;
-    for (int y = 3; y < 13; ++y) {
-      for (int x = 1; x < kCell - 1; ++x) {
-        const bool on = (x == 2 && ((bits >> 3) & 1)) || ((bits >> (x + y)) & 7) == 7 ||
-                        (((bits >> (y % 8 * 2)) & 3) == 3 && x < 3 + static_cast<int>((bits >> y) & 5));
-        if (!on) continue;
-        std::uint8_t* p = &px[static_cast<std::size_t>(y * kStride + (g * kCell + x) * 4)];
-        p[0] = p[1] = p[2] = p[3] = 255;
-      }
-    }
-  }
-  return stbi_write_png(path.c_str(), kCell * kGlyphs, kHeight, 4, px.data(), kStride) != 0;
-}
 
 // Fills the list to its limit: lines of text, an underline per line, an oval every third.
 void QueueFullList(MyApp& a) {
@@ -99,29 +51,16 @@ double ProcessCpuSeconds() {
 
 void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOnEveryBlend) {
   char dir[] = "/tmp/frobble-bench-XXXXXX";
-  if (!mkdtemp(dir) || !WriteFont(std::string(dir) + "/font.png")) {
+  if (!mkdtemp(dir) || !WriteFontStrip(std::string(dir) + "/font.png")) {
     state.SkipWithError("cannot write the font picture");
     return;
   }
-  glfwDefaultWindowHints();
-  glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-  GLFWwindow* window = glfwCreateWindow(width, height, "draw list bench", nullptr, nullptr);
-  if (!window) {
-    state.SkipWithError("no window: is DISPLAY set?");
-    return;
-  }
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(0);
-  // What the platform tells the device about a window it opens.
-  int fbWidth = 0, fbHeight = 0;
-  glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
-  gxtkGraphics::ContextChanged();
-  gxtkGraphics::BackbufferChanged(fbWidth, fbHeight);
-
   {
-    BenchGame game;
+    GlWindow window(width, height);
+    glfwSwapInterval(0);
+    GraphicsTestGame game;
     game.dataDir = dir;
-    game.window = window;
+    game.window = window.Window();
     _game = &game;
     _app = nullptr;
     InitGraphicsModule();
@@ -142,12 +81,8 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     const double cpuAtStart = ProcessCpuSeconds();
     for (auto _ : state) {
       ValidateDeviceWindow(true);
-      device.BeginRender();
-      BeginRender();
-      app->OnRender();
-      EndRender();
-      device.EndRender();
-      glfwSwapBuffers(window);
+      RenderFrame(device, *app);
+      glfwSwapBuffers(window.Window());
     }
     state.counters["process_cpu_us"] =
         benchmark::Counter((ProcessCpuSeconds() - cpuAtStart) * 1e6, benchmark::Counter::kAvgIterations);
@@ -161,8 +96,6 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     SetGraphicsDevice(nullptr);
     _game = nullptr;
   }
-  gxtkGraphics::ContextLost();
-  glfwDestroyWindow(window);
   std::filesystem::remove_all(dir);
 }
 

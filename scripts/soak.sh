@@ -14,20 +14,8 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFROBBLE_SANITIZE=ON -DFROBBLE_WERROR=ON >/dev/null
 cmake --build "$build" --target soak_e2e_test frobble-blocks frobble_game_shim
 
-xvfb_pid=
-cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 50 99); do
-    [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || { echo "soak.sh: Xvfb did not start" >&2; exit 1; }
-fi
+source "$root/scripts/xvfb.sh"
+xvfb_ensure
 export ALSOFT_DRIVERS=null
 FROBBLE_SOAK_SECONDS=$((minutes * 60)) FROBBLE_SOAK_SEED=$seed \
   "$build/tests/reliability/soak_e2e_test" --gtest_filter='SoakE2E.*'

@@ -11,22 +11,8 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFROBBLE_SANITIZE=ON -DFROBBLE_WERROR=ON >/dev/null
 cmake --build "$build"
 
-xvfb_pid=
-cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 50 99); do
-    [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
-    # -noreset: by default the server resets whenever its last client leaves, and a
-    # client that connects during the reset is dropped; between tests that happens often.
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || { echo "test.sh: Xvfb did not start" >&2; exit 1; }
-fi
+source "$root/scripts/xvfb.sh"
+xvfb_ensure
 export ALSOFT_DRIVERS=null
 
 status=0

@@ -1,12 +1,11 @@
 #include "tests/audio/audio_fixtures.h"
 
-#include <ogg/ogg.h>
-#include <vorbis/vorbisenc.h>
-
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
+
+#include "tools/assetgen/audio.h"
 
 namespace fixtures {
 
@@ -58,80 +57,16 @@ std::string ToneWav(int channels, int hertz, int bits, int frames, double amplit
 }
 
 bool WriteOgg(const std::string& path, int channels, int hertz, int frames, double amplitude) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, hertz, 0.3f) != 0) {
-    vorbis_info_clear(&vi);
-    return false;
-  }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    vorbis_info_clear(&vi);
-    return false;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 20250101);
-
-  auto writePage = [&](const ogg_page& page) {
-    std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), out);
-    std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), out);
-  };
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) writePage(page);
-
-  constexpr int kBlock = 1024;
-  int done = 0;
-  bool ended = false;
-  while (!ended) {
-    int n = std::min(kBlock, frames - done);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, n);
-      for (int f = 0; f < n; ++f) {
-        double t = static_cast<double>(done + f) / hertz;
-        for (int c = 0; c < channels; ++c) {
-          buffer[c][f] =
-              static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * (330.0 + 110.0 * c) * t));
-        }
-      }
-      vorbis_analysis_wrote(&vd, n);
-      done += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);  // end of stream
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page) != 0) {
-          writePage(page);
-          if (ogg_page_eos(&page)) ended = true;
-        }
-      }
-    }
-    if (n <= 0 && !ended) {
-      while (ogg_stream_flush(&os, &page) != 0) writePage(page);
-      ended = true;
+  std::vector<assetgen::Buffer> tones(static_cast<std::size_t>(std::max(channels, 0)));
+  for (std::size_t c = 0; c < tones.size(); ++c) {
+    tones[c].resize(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f) {
+      const double t = static_cast<double>(f) / hertz;
+      tones[c][static_cast<std::size_t>(f)] = static_cast<float>(
+          amplitude * std::sin(2 * std::numbers::pi * (330.0 + 110.0 * static_cast<double>(c)) * t));
     }
   }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return std::fclose(out) == 0;
+  return assetgen::EncodeOgg(path, tones, hertz, 0.3f) == nullptr;
 }
 
 std::vector<double> ReadCapturedSamples(const std::string& bytes) {

@@ -1,6 +1,6 @@
 // Sound files made by the tests themselves: WAV files chunk by chunk (so damaged ones
-// can be built on purpose), Ogg Vorbis through libvorbisenc, and the measurement of
-// what a capturing OpenAL backend wrote.
+// can be built on purpose), Ogg Vorbis through the asset generator's encoder, and the
+// measurement of what a capturing OpenAL backend wrote.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ std::string Riff(const std::string& chunks);
 std::string ToneWav(int channels, int hertz, int bits, int frames, double amplitude = 0.5,
                     double pitchHz = 440.0);
 
-// Encodes a sine tone with libvorbisenc; false when the encoder refuses the setup.
+// Encodes a sine tone per channel; false when the encoder refuses the setup.
 bool WriteOgg(const std::string& path, int channels, int hertz, int frames, double amplitude = 0.5);
 
 // The samples of a 16-bit PCM WAV as the wave-file backend writes it (format chunk

@@ -48,11 +48,7 @@ class GameRender : public ::testing::Test {
 
   // One render as the delegate brackets it, then the window's pixels.
   Shot Render(GameHarness& h, const std::string& name) {
-    device->BeginRender();
-    BeginRender();
-    h.app->OnRender();
-    EndRender();
-    device->EndRender();
+    RenderFrame(*device, *h.app);
     Shot shot = ReadWindow(*device);
     shot.SavePng(ShotPath(name));
     return shot;

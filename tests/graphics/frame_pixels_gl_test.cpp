@@ -77,11 +77,7 @@ class GameScreens {
     device.flushOnEveryBlend = plain;
     device.fillAsClear = !plain;
     ValidateDeviceWindow(true);
-    device.BeginRender();
-    BeginRender();
-    app->OnRender();
-    EndRender();
-    device.EndRender();
+    RenderFrame(device, *app);
     return ReadWindow(device);
   }
   // The same list drawn plainly and with the shortcuts: equal pixels, and the shortcuts

@@ -1,6 +1,7 @@
-// Helpers of the graphics tests: a small GLFW window with its own GL context (the way
-// the platform opens one, telling the device of the context and its size), a platform game that decodes real
-// picture files, PNG writing for generated fixtures and screenshots, and pixel access.
+// Helpers of the graphics tests and the draw-list benchmark: a small GLFW window with its
+// own GL context (the way the platform opens one, telling the device of the context and
+// its size), a platform game that decodes real picture files, the render bracket of one
+// frame, PNG writing for generated fixtures and screenshots, and pixel access.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 #include <vector>
 
 #include "framework/app/bb_game.h"
+#include "framework/graphics/graphics_device.h"
+#include "framework/graphics/graphics_module.h"
 
-class gxtkGraphics;
 struct GLFWwindow;
 
 // The platform game of these tests: real files, "zorvex://data/" mapped to dataDir,
@@ -46,6 +48,19 @@ class GlWindow {
   void Close();
   GLFWwindow* window_ = nullptr;
 };
+
+// One frame as the platform's delegate draws it: the device's render bracket around the
+// module's, around the application's OnRender. A template, so that these helpers need
+// nothing of the platform library that defines App. Callers that want the delegate's
+// resize notice call ValidateDeviceWindow(true) first.
+template <class Application>
+void RenderFrame(gxtkGraphics& device, Application& app) {
+  device.BeginRender();
+  BeginRender();
+  app.OnRender();
+  EndRender();
+  device.EndRender();
+}
 
 // Straight (not premultiplied) RGBA pixel for fixtures.
 struct Rgba {

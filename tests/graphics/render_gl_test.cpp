@@ -40,11 +40,7 @@ class GameWindow {
   // One frame as the delegate renders it.
   Shot Render() {
     ValidateDeviceWindow(true);
-    device.BeginRender();
-    BeginRender();
-    app->OnRender();
-    EndRender();
-    device.EndRender();
+    RenderFrame(device, *app);
     return ReadWindow(device);
   }
 
