@@ -74,7 +74,7 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   ASSERT_TRUE(game.WaitForEvent("screen_menu", menus + 1)) << "the loader did not finish after F11";
   ExpectWindowSize(game, screenW, screenH);
   Shot full;
-  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_1_fullscreen.png", full));
+  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_1_fullscreen.png", full)) << "never settled";
   EXPECT_GT(full.MeanLuma(), 20) << "the full-screen menu is drawn";
 
   // The new window kept the focus: the game answers keys without being focused again.
@@ -83,7 +83,7 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   ASSERT_TRUE(game.WaitForEvent("screen_menu", menus + 1)) << "the loader did not finish after F11";
   ExpectWindowSize(game, 640, 480);
   Shot after;
-  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_2_windowed_again.png", after));
+  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_2_windowed_again.png", after)) << "never settled";
   // Textures were rebuilt in each new context: the menu looks as it did. Both shots are of
   // a settled menu; the dial and the gear may stand at another angle.
   EXPECT_LT(after.DifferenceFrom(before), 0.15);

@@ -45,10 +45,13 @@ class GameProcess {
   void Drag(int x1, int y1, int x2, int y2, double seconds = 0.3);
   // Saves a screenshot of the window; false when it could not be taken.
   bool Screenshot(const std::string& pngPath);
-  // Takes screenshots until two in a row differ in at most `share` of their pixels (by
+  // Takes screenshots until three in a row differ in at most `share` of their pixels (by
   // more than Shot's threshold: the easing background and small turning parts stay
   // under it), then keeps the last at `pngPath`; false if none settled within `seconds`.
-  bool SettledScreenshot(const std::string& pngPath, Shot& shot, double share = 0.01, double seconds = 30);
+  // The default share allows for the menu's rule hint, whose blocks change colour every
+  // 0.8 s (about 3 % of the window): on a loaded machine three shots take longer than
+  // that. Sliding panels and screen changes move far more.
+  bool SettledScreenshot(const std::string& pngPath, Shot& shot, double share = 0.04, double seconds = 60);
 
   // FROBBLE_STATS events: how many "event=`name`" lines the game wrote so far, and a wait
   // until there are at least `count` (false after `seconds` or when the game ended).
