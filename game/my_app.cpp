@@ -52,6 +52,140 @@ void PauseForSuspend(MyApp& app) {
   }
 }
 
+// Hot keys, each on a hit of this frame.
+void HandleHotKeys(MyApp& app) {
+  if (KeyHit(Key::kF1) > 0) DebugMode = 1 - DebugMode;
+  if (KeyHit(Key::kF2) > 0) app.hudHidden = 1 - app.hudHidden;
+  if (KeyHit(Key::kF11) > 0) app.FullscreenFlip();
+  if (KeyHit(Key::kF4) > 0 || KeyHit(KEY_CLOSE) > 0) Error("");  // quits at once, nothing saved
+}
+
+// Music follows the pause state; the device ignores requests that change nothing.
+void MusicFollowsPause(const MyApp& app) {
+  if (HasMusicStream == 1 && app.musicPlaying == 1) {
+    if (app.paused != 0) {
+      PauseMusic();
+    } else {
+      ResumeMusic();
+    }
+  }
+}
+
+// Smoothed over about ten updates, so one late frame barely moves it.
+void MeasureUpdateRate(MyApp& app) {
+  int now = Millisecs();
+  if (now - app.lastUpdateMillis >= 1)
+    app.updateFpsRaw = static_cast<int>(1000.0 / (now - app.lastUpdateMillis));
+  app.updateFps = static_cast<int>((app.updateFpsRaw + 9.0 * app.updateFps) / 10.0);
+  app.lastUpdateMillis = Millisecs();
+}
+
+// The mouse and every touch point in virtual-screen pixels; any touch counts as the
+// pointer held down.
+void SamplePointer(MyApp& app) {
+  app.pointerX = ToVirtual(MouseX(), app.screenScaleX);
+  app.pointerY = ToVirtual(MouseY(), app.screenScaleY);
+  app.pointerDown = KeyDown(kMouseLeftCode) ? 1 : 0;
+  for (int i = 0; i < kTouchPoints; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    app.touchDown[k] = 0;
+    app.touchX[k] = kNoValue;
+    app.touchY[k] = kNoValue;
+    if (KeyDown(kTouchBaseCode + i)) {
+      app.touchDown[k] = 1;
+      app.touchX[k] = ToVirtual(TouchX(i), app.screenScaleX);
+      app.touchY[k] = ToVirtual(TouchY(i), app.screenScaleY);
+      app.pointerDown = 1;
+    }
+  }
+  if (app.pointerDown == 0) app.pointerLatch = 0;
+}
+
+// The key latch falls once no latching key is held. A fresh back press on the menu
+// closes the credits. While the options box is open both latches stay set, so the
+// screen below it takes no input.
+void UpdateLatches(MyApp& app) {
+  bool held = false;
+  for (int action : Action::kLatching) {
+    if (app.PlayKeyAll(action, 1) != 0) {
+      held = true;
+      break;
+    }
+  }
+  if (!held) app.keyLatch = 0;
+  if (app.keyLatch == 0 && app.pointerLatch == 0 && app.PlayKeyAll(Action::kBack, 1) != 0 &&
+      app.gameMode == 1 && (app.optionsOpen == 1 || app.creditsOpen == 1)) {
+    app.creditsOpen = 0;
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+  }
+  if (app.optionsOpen == 1) {
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+  }
+}
+
+// The screen of the current mode.
+void RunMode(MyApp& app) {
+  switch (app.gameMode) {
+    case 1:
+      app.Menu();
+      if (app.gameMode == 1 || app.gameMode == 2) app.GameOver();
+      break;
+    case 2:
+      app.LoadMenu();
+      app.PlaySFX(Sfx::kJingle, 1.0f);
+      app.gameMode = 1;
+      app.GameOver();
+      break;
+    case 10:
+      if (app.paused == 0) app.Game();
+      app.InGame();
+      // Once per frame: on the frame the overlay hands over (mode 2) the next frame
+      // draws it over the menu.
+      if (app.gameMode == 10 && app.gameEnded > 0) app.GameOver();
+      break;
+    case 11:
+      app.LoadGame();
+      break;
+    default:
+      break;
+  }
+}
+
+// The options box is drawn while open and while it slides out again.
+void SlideOptionBox(MyApp& app) {
+  if (app.optionsOpen == 1 || app.optionsSlide > 0) {
+    app.OptionBox();
+    if (app.optionsOpen == 0 && app.optionsSlide > 0) --app.optionsSlide;
+    if (app.optionsOpen == 1 && app.optionsSlide <= 29) ++app.optionsSlide;
+  }
+}
+
+// The credits widen the menu's side panel an eighth of the remaining way per frame,
+// snapping within 8 pixels; closed, they shrink it back the same way.
+void SlideCredits(MyApp& app) {
+  if (app.creditsOpen == 1) {
+    float target = jscrw - 140;
+    if (target > app.creditsWidth) {
+      app.creditsWidth += (target - app.creditsWidth) * 0.125f;
+      if (std::fabs(app.creditsWidth - target) < 8) app.creditsWidth = target;
+    }
+  } else if (app.creditsWidth > 0) {
+    app.creditsWidth -= app.creditsWidth * 0.125f;
+    if (app.creditsWidth < 8) app.creditsWidth = 0;
+  }
+}
+
+void DrawDebugLine(MyApp& app) {
+  app.ResetDraw();
+  app.Text(16, jscrh - 16,
+           String::FromInt(app.renderFpsSmooth) + ":" + String::FromFloat(app.screenScaleX) + "," +
+               String::FromFloat(app.screenScaleY) + " - " +
+               String::FromInt(app.drawCount / kDrawRecordFloats),
+           0, 0, 0);
+}
+
 }  // namespace
 
 MyApp::MyApp() {
@@ -85,120 +219,21 @@ int MyApp::OnCreate() {
 
 int MyApp::OnUpdate() {
   backHit[19] = KeyHit(KEY_BACK);
-
-  // Hot keys, each on a hit of this frame.
-  if (KeyHit(Key::kF1) > 0) DebugMode = 1 - DebugMode;
-  if (KeyHit(Key::kF2) > 0) hudHidden = 1 - hudHidden;
-  if (KeyHit(Key::kF11) > 0) FullscreenFlip();
-  if (KeyHit(Key::kF4) > 0 || KeyHit(KEY_CLOSE) > 0) Error("");  // quits at once, nothing saved
-
-  // Music follows the pause state; the device ignores requests that change nothing.
-  if (HasMusicStream == 1 && musicPlaying == 1) {
-    if (paused != 0) {
-      PauseMusic();
-    } else {
-      ResumeMusic();
-    }
-  }
-
-  // Update-rate measurement.
-  int now = Millisecs();
-  if (now - lastUpdateMillis >= 1) updateFpsRaw = static_cast<int>(1000.0 / (now - lastUpdateMillis));
-  updateFps = static_cast<int>((updateFpsRaw + 9.0 * updateFps) / 10.0);
-  lastUpdateMillis = Millisecs();
-
-  // Pointer sampling: window pixels to virtual-screen pixels.
-  pointerX = ToVirtual(MouseX(), screenScaleX);
-  pointerY = ToVirtual(MouseY(), screenScaleY);
-  pointerDown = KeyDown(kMouseLeftCode) ? 1 : 0;
-  for (int i = 0; i < kTouchPoints; ++i) {
-    auto k = static_cast<std::size_t>(i);
-    touchDown[k] = 0;
-    touchX[k] = kNoValue;
-    touchY[k] = kNoValue;
-    if (KeyDown(kTouchBaseCode + i)) {
-      touchDown[k] = 1;
-      touchX[k] = ToVirtual(TouchX(i), screenScaleX);
-      touchY[k] = ToVirtual(TouchY(i), screenScaleY);
-      pointerDown = 1;
-    }
-  }
-  if (pointerDown == 0) pointerLatch = 0;
-
-  // Input latches.
-  bool held = false;
-  for (int action : Action::kLatching) {
-    if (PlayKeyAll(action, 1) != 0) {
-      held = true;
-      break;
-    }
-  }
-  if (!held) keyLatch = 0;
-  if (keyLatch == 0 && pointerLatch == 0 && PlayKeyAll(Action::kBack, 1) != 0 && gameMode == 1 &&
-      (optionsOpen == 1 || creditsOpen == 1)) {
-    creditsOpen = 0;
-    keyLatch = 1;
-    pointerLatch = 1;
-  }
-  if (optionsOpen == 1) {
-    keyLatch = 1;
-    pointerLatch = 1;
-  }
+  HandleHotKeys(*this);
+  MusicFollowsPause(*this);
+  MeasureUpdateRate(*this);
+  SamplePointer(*this);
+  UpdateLatches(*this);
 
   if (loadStep == 0) {
-    switch (gameMode) {
-      case 1:
-        Menu();
-        if (gameMode == 1 || gameMode == 2) GameOver();
-        break;
-      case 2:
-        LoadMenu();
-        PlaySFX(Sfx::kJingle, 1.0f);
-        gameMode = 1;
-        GameOver();
-        break;
-      case 10:
-        if (paused == 0) Game();
-        InGame();
-        // Once per frame: on the frame the overlay hands over (mode 2) the next frame
-        // draws it over the menu.
-        if (gameMode == 10 && gameEnded > 0) GameOver();
-        break;
-      case 11:
-        LoadGame();
-        break;
-      default:
-        break;
-    }
-
-    if (optionsOpen == 1 || optionsSlide > 0) {
-      OptionBox();
-      if (optionsOpen == 0 && optionsSlide > 0) --optionsSlide;
-      if (optionsOpen == 1 && optionsSlide <= 29) ++optionsSlide;
-    }
-
-    if (creditsOpen == 1) {
-      float target = jscrw - 140;
-      if (target > creditsWidth) {
-        creditsWidth += (target - creditsWidth) * 0.125f;
-        if (std::fabs(creditsWidth - target) < 8) creditsWidth = target;
-      }
-    } else if (creditsWidth > 0) {
-      creditsWidth -= creditsWidth * 0.125f;
-      if (creditsWidth < 8) creditsWidth = 0;
-    }
+    RunMode(*this);
+    SlideOptionBox(*this);
+    SlideCredits(*this);
   }
 
   ReportScreen(*this);  // before the loader's last step: the screen shows from the next frame
   if (loadStep > 0) Loader();
-
-  if (DebugMode == 1) {
-    ResetDraw();
-    Text(16, jscrh - 16,
-         String::FromInt(renderFpsSmooth) + ":" + String::FromFloat(screenScaleX) + "," +
-             String::FromFloat(screenScaleY) + " - " + String::FromInt(drawCount / kDrawRecordFloats),
-         0, 0, 0);
-  }
+  if (DebugMode == 1) DrawDebugLine(*this);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/app/random.h"
 #include "game/app/sounds.h"
 #include "game/my_app.h"
+#include "game/rules/clear_points.h"
 
 namespace {
 
@@ -63,135 +64,186 @@ bool SolidAndSupported(const MyApp& app, int x, int y, int w, int h, float k) {
   return true;
 }
 
-}  // namespace
-
-int MyApp::Game() {
-  PlayerRecord& p = players[0];
-
-  // The background colour turns once round a colour circle every 368.64 s.
+// The background colour turns once round a colour circle every 368.64 s.
+void DrawPlayBackground(MyApp& app) {
   const float t = static_cast<float>(Millisecs()) / 1024;
-  DoBG(static_cast<int>(60 * std::sin(t * kD2R) + 120),
-       static_cast<int>(60 * std::sin((t + 120) * kD2R) + 120),
-       static_cast<int>(60 * std::sin((t + 240) * kD2R) + 120), -123);
-  DoStars(0, 0.5f);
+  app.DoBG(static_cast<int>(60 * std::sin(t * kD2R) + 120),
+           static_cast<int>(60 * std::sin((t + 120) * kD2R) + 120),
+           static_cast<int>(60 * std::sin((t + 240) * kD2R) + 120), -123);
+  app.DoStars(0, 0.5f);
+}
 
-  cellSize = (jscrh - 64) / 15;
-  const float J = cellSize;
-  boardLeft = jscrw * 0.5f - 4.5f * J;
-  boardTop = jscrh - (13 * J + 8);
-  const float step = std::max(0.24f, 6 * p.fallSpeed);
-  SetSize(J / kBlockPixels);
-  boardMoving = 0;
-  bool landingSound = false;
-  const int clearTimerAtStart = static_cast<int>(p.clearTimer);
+// The board is laid out again every frame: the virtual screen can change between frames.
+void PlaceBoard(MyApp& app) {
+  app.cellSize = (jscrh - 64) / 15;
+  app.boardLeft = jscrw * 0.5f - 4.5f * app.cellSize;
+  app.boardTop = jscrh - (13 * app.cellSize + 8);
+}
 
-  // Board pass, column by column, each top to bottom: a block that drops a row lands
-  // in a cell still to be visited with offsetY -1, so it drops at most one row a frame.
-  for (int c = 0; c < kBoardColumns; ++c) {
-    for (int r = 0; r < kBoardRows; ++r) {
-      BoardCell& cell = Cell(c, r);
-      Alpha(0.3f);
-      DrawImg(Bank::kBlocks, boardLeft + static_cast<float>(c) * J, boardTop + static_cast<float>(r) * J,
-              kEmptyFrame);
-      if (EaseCell(*this, c, r, step, landingSound)) boardMoving = 1;
+void DrawBlock(MyApp& app, const BoardCell& cell, float x, float y) {
+  app.Alpha(1);
+  if (cell.value > 0) {
+    int frame = static_cast<int>(cell.value) - 1;
+    if (cell.marked != 0) {  // a block being cleared flickers
+      frame = app.Rand(2);
+      app.Alpha(0.5f);
+    }
+    app.DrawImg(Bank::kBlocks, x, y, frame);
+  }
+}
 
-      const float x = boardLeft + (static_cast<float>(c) + cell.offsetX) * J;
-      const float y = boardTop + (static_cast<float>(r) + cell.offsetY) * J;
-      Alpha(1);
-      if (cell.value > 0) {
-        int frame = static_cast<int>(cell.value) - 1;
-        if (cell.marked != 0) {  // a block being cleared flickers
-          frame = Rand(2);
-          Alpha(0.5f);
-        }
-        DrawImg(Bank::kBlocks, x, y, frame);
-      }
-
-      if (r < kBoardRows - 1 && cell.value > 0 && cell.AtRest() && gameEnded == 0) {
-        BoardCell& below = Cell(c, r + 1);
-        if (!Occupied(below) && below.AtRest()) {
-          below.value = cell.value;
-          cell.value = 0;
-          below.offsetY = -1;
-          boardMoving = 1;
-        }
-      }
-
-      if (cell.marked != 0 && p.clearNow == 1) {
-        const int colour = cell.value == 2 ? 0 : 9;
-        for (int i = 0; i < 3; ++i) {
-          const float speed = Rnd(3, 7);
-          const float angle = std::floor(Rnd(-80, 80.99f));
-          ThrowParticle(x, y, 2, colour, angle, speed);
-        }
-        cell.value = 0;
-      }
-      cell.marked = 0;
+// A block at rest over an empty cell at rest moves into it, starting a row above it.
+void DropIntoGap(MyApp& app, int c, int r) {
+  BoardCell& cell = app.Cell(c, r);
+  if (r < kBoardRows - 1 && cell.value > 0 && cell.AtRest() && app.gameEnded == 0) {
+    BoardCell& below = app.Cell(c, r + 1);
+    if (!Occupied(below) && below.AtRest()) {
+      below.value = cell.value;
+      cell.value = 0;
+      below.offsetY = -1;
+      app.boardMoving = 1;
     }
   }
-  if (landingSound) PlaySFX(Sfx::kLanding, Rnd(0.8f, 1.2f));
-  p.clearNow = 0;
+}
 
-  // Rectangle search: (w + 1) x (h + 1) cells of one colour, at least 3 x 3, or a full
-  // row (h = 0, w = 8). Overlapping rectangles are all accepted.
-  int clearScore = 0;
-  float clearX = 0, clearY = 0;
+void BurstCell(MyApp& app, BoardCell& cell, float x, float y) {
+  const int colour = cell.value == 2 ? 0 : 9;
+  for (int i = 0; i < 3; ++i) {
+    const float speed = Rnd(3, 7);
+    const float angle = std::floor(Rnd(-80, 80.99f));
+    app.ThrowParticle(x, y, 2, colour, angle, speed);
+  }
+  cell.value = 0;
+}
+
+// One cell's turn in the board pass. The cells marked last frame burst only once their
+// clear has been scored (clearNow); the marks are found afresh every frame.
+void PassCell(MyApp& app, int c, int r, float step, bool& landed) {
+  BoardCell& cell = app.Cell(c, r);
+  const float J = app.cellSize;
+  app.Alpha(0.3f);
+  app.DrawImg(Bank::kBlocks, app.boardLeft + static_cast<float>(c) * J,
+              app.boardTop + static_cast<float>(r) * J, kEmptyFrame);
+  if (EaseCell(app, c, r, step, landed)) app.boardMoving = 1;
+
+  const float x = app.boardLeft + (static_cast<float>(c) + cell.offsetX) * J;
+  const float y = app.boardTop + (static_cast<float>(r) + cell.offsetY) * J;
+  DrawBlock(app, cell, x, y);
+  DropIntoGap(app, c, r);
+  if (cell.marked != 0 && app.players[0].clearNow == 1) BurstCell(app, cell, x, y);
+  cell.marked = 0;
+}
+
+// Board pass, column by column, each top to bottom: a block that drops a row lands in a
+// cell still to be visited with offsetY -1, so it drops at most one row a frame.
+// Returns whether a block landed.
+bool PassBoard(MyApp& app, float step) {
+  bool landed = false;
+  for (int c = 0; c < kBoardColumns; ++c) {
+    for (int r = 0; r < kBoardRows; ++r) PassCell(app, c, r, step, landed);
+  }
+  return landed;
+}
+
+// What the rectangle search found: whether any clear, and the centre (in cells) of the
+// last rectangle found, where its points are shown.
+struct ClearSearch {
+  bool clearFound = false;
+  float centreX = 0, centreY = 0;
+};
+
+// Rectangle search: (w + 1) x (h + 1) cells of one colour, at least 3 x 3, or a full
+// row (h = 0, w = 8). Overlapping rectangles are all accepted. Nothing is found while
+// the board moves, so a clear waits for its blocks to settle.
+ClearSearch MarkClears(MyApp& app) {
+  ClearSearch found;
   for (int h = 0; h < kBoardRows; ++h) {
     if (h == 1) continue;
     for (int w = h == 0 ? kBoardColumns - 1 : 2; w < kBoardColumns; ++w) {
       for (int x = 0; x + w < kBoardColumns; ++x) {
         for (int y = 0; y + h < kBoardRows; ++y) {
-          const float k = Cell(x, y).value;
-          if (k <= 0 || Cell(x + w, y + h).value != k) continue;
-          if (boardMoving != 0 || !SolidAndSupported(*this, x, y, w, h, k)) continue;
+          const float k = app.Cell(x, y).value;
+          if (k <= 0 || app.Cell(x + w, y + h).value != k) continue;
+          if (app.boardMoving != 0 || !SolidAndSupported(app, x, y, w, h, k)) continue;
           for (int xx = x; xx <= x + w; ++xx) {
-            for (int yy = y; yy <= y + h; ++yy) Cell(xx, yy).marked = 1;
+            for (int yy = y; yy <= y + h; ++yy) app.Cell(xx, yy).marked = 1;
           }
-          clearScore += 5 * (w + h) * (w + h);
-          clearX = static_cast<float>(x) + static_cast<float>(w) / 2;
-          clearY = static_cast<float>(y) + static_cast<float>(h) / 2;
+          found.clearFound = true;
+          found.centreX = static_cast<float>(x) + static_cast<float>(w) / 2;
+          found.centreY = static_cast<float>(y) + static_cast<float>(h) / 2;
         }
       }
     }
   }
+  return found;
+}
 
-  // The points of a clear rise above it and fade in; on its 31st frame it is scored.
-  ResetDraw();
-  Alpha(std::clamp(p.clearTimer / 10, 0.0f, 1.0f));
-  const float textX = boardLeft + clearX * J;
-  const float textY = boardTop + clearY * J - 0.5f * p.clearTimer;
+// Overlapping rectangles share cells; each marked cell counts once.
+int MarkedCells(const MyApp& app) {
+  return static_cast<int>(std::count_if(app.board.begin(), app.board.end(),
+                                        [](const BoardCell& cell) { return cell.marked != 0; }));
+}
+
+// The points of a clear rise above it and fade in; on its 31st frame it is scored.
+void ShowAndScoreClear(MyApp& app, const ClearSearch& clear) {
+  PlayerRecord& p = app.players[0];
+  const float J = app.cellSize;
+  app.ResetDraw();
+  app.Alpha(std::clamp(p.clearTimer / 10, 0.0f, 1.0f));
+  const float textX = app.boardLeft + clear.centreX * J;
+  const float textY = app.boardTop + clear.centreY * J - 0.5f * p.clearTimer;
   int points = 0;
-  if (clearScore != 0) {
-    const auto n = static_cast<int>(
-        std::count_if(board.begin(), board.end(), [](const BoardCell& cell) { return cell.marked != 0; }));
-    points = 5 * n * n;
+  if (clear.clearFound) {
+    points = ClearPoints(MarkedCells(app));
     p.clearTimer += 1;
-    if (p.clearTimer == 1) PlaySFX(Sfx::kClearFound, 1.0f);
-    boardMoving = 1;
+    if (p.clearTimer == 1) app.PlaySFX(Sfx::kClearFound, 1.0f);
+    app.boardMoving = 1;
   }
-  Text(textX, textY, String::FromInt(points), 1, 1, 0);
+  app.Text(textX, textY, String::FromInt(points), 1, 1, 0);
   if (points > 0 && p.clearTimer > kClearShowFrames) {
     p.clearTimer = 0;
-    Gimme(points, textX, textY);
-    boardMoving = 1;
+    app.Gimme(points, textX, textY);
+    app.boardMoving = 1;
     p.clearNow = 1;  // the marked cells burst in the next frame's board pass
     p.fallSpeed += 0.003f;
   }
+}
 
-  // The waiting piece, left of the board.
-  SetCol(255, 255, 255, 1);
-  SetSize(3 * J / kBlockPixels);
-  Text(boardLeft - 4 * J, boardTop - J, "NEXT", 1, 1, 0);
-  SetSize(J / kBlockPixels);
+// The waiting piece, left of the board.
+void DrawNextPiece(MyApp& app) {
+  const float J = app.cellSize;
+  app.SetCol(255, 255, 255, 1);
+  app.SetSize(3 * J / kBlockPixels);
+  app.Text(app.boardLeft - 4 * J, app.boardTop - J, "NEXT", 1, 1, 0);
+  app.SetSize(J / kBlockPixels);
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      const float v = p.nextPiece[static_cast<std::size_t>(i * 4 + j)];
+      const float v = app.players[0].nextPiece[static_cast<std::size_t>(i * 4 + j)];
       if (v > 0 && v < 4) {
-        DrawImg(Bank::kBlocks, boardLeft + static_cast<float>(i - 5) * J,
-                boardTop + static_cast<float>(j) * J, static_cast<int>(v) - 1);
+        app.DrawImg(Bank::kBlocks, app.boardLeft + static_cast<float>(i - 5) * J,
+                    app.boardTop + static_cast<float>(j) * J, static_cast<int>(v) - 1);
       }
     }
   }
+}
+
+}  // namespace
+
+int MyApp::Game() {
+  PlayerRecord& p = players[0];
+  DrawPlayBackground(*this);
+  PlaceBoard(*this);
+  const float step = std::max(0.24f, 6 * p.fallSpeed);
+  SetSize(cellSize / kBlockPixels);
+  boardMoving = 0;
+  // A clear still being shown at the frame's start keeps the piece out of the player's
+  // hands for the whole frame, even on the frame that scores it.
+  const int clearTimerAtStart = static_cast<int>(p.clearTimer);
+
+  if (PassBoard(*this, step)) PlaySFX(Sfx::kLanding, Rnd(0.8f, 1.2f));
+  p.clearNow = 0;
+  ShowAndScoreClear(*this, MarkClears(*this));
+  DrawNextPiece(*this);
 
   PieceContact();
   pieceControlled = boardMoving == 0 && clearTimerAtStart == 0 && gameEnded == 0 ? 1 : 0;

@@ -189,17 +189,226 @@ int StartingControlStyle(MyApp& app) {
   return 1;
 }
 
-}  // namespace
-
-int MyApp::Menu() {
-  bool activated = false;
-  // Benchmarks (FROBBLE_STATS) time the way from launch to the first menu frame by this.
+// Benchmarks (FROBBLE_STATS) time the way from launch to the first menu frame by this.
+void ReportFirstMenuFrame() {
   static bool menuReported = false;
   if (!menuReported) {
     menuReported = true;
     FrameStatsEvent("menu");
   }
+}
 
+// The title over the area left of the panel.
+void DrawTitle(MyApp& app) {
+  const float slide = 12.0f * static_cast<float>(app.menuSlide);
+  app.SetSize(1.5f);
+  app.DrawImg(Bank::kTitle, (jscrw - app.panelWidth) / 2, 96 + slide, 0);
+  // While saves fail, the player learns it here, under the title, rather than after
+  // losing a game; small enough to leave the menu as it is.
+  if (StateSavesFailing()) {
+    app.SetSize(1);
+    app.SetCol(255, 150, 130);
+    app.Alpha(1);
+    app.Text((jscrw - app.panelWidth) / 2, 190 + slide, "Scores are not being saved", 1, 1, 0);
+    app.SetSize(1.5f);
+  }
+}
+
+// The side panel; its press box stops 128 pixels above the bottom, where the start icon
+// is. A first press only gives it the focus. Returns whether the pointer is on it.
+bool DrawSidePanel(MyApp& app) {
+  const float panelX = jscrw - app.panelWidth - 8.0f * static_cast<float>(app.menuSlide);
+  app.SetCol(255, 255, 255);
+  app.Alpha(app.menuFocus == 2 ? 1.0f : 0.2f);
+  app.Rect(panelX - 2, -128, 3, jscrh + 128);
+  app.SetCol(0, 0, 0);
+  app.Alpha(app.menuFocus == 2 ? 0.75f : 0.45f);
+  app.Rect(panelX, -128, app.panelWidth + 32, jscrh + 128);
+  const bool panelPressed = app.MouseIn(panelX, -128, app.panelWidth + 32, jscrh) != 0;
+  if (panelPressed && app.menuFocus != 2 && LatchesClear(app)) {
+    app.PlaySFX(Sfx::kClick, 1.0f);
+    app.menuFocus = 2;
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+  }
+  return panelPressed;
+}
+
+// Returns whether the start icon was pressed.
+bool DrawStartIcon(MyApp& app) {
+  app.SetCol(100, 255, 100);
+  app.SetSize(3);
+  app.Alpha(app.menuFocus == 1 ? 0.5f : 0.0f);
+  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh, app.panelWidth);
+  app.DrawImg(Bank::kIcons, start.x, start.y, 3);
+  if (app.MouseIn_Centered(start.x, start.y, 128, 128) && LatchesClear(app) && NoOverlay(app)) {
+    app.menuFocus = 1;
+    app.pointerLatch = 1;
+    app.PlaySFX(Sfx::kConfirm, 1.0f);
+    return true;
+  }
+  return false;
+}
+
+// A second press on the focused panel opens the credits. Returns whether it came.
+bool PressFocusedPanel(MyApp& app, bool panelPressed) {
+  if (panelPressed && app.menuFocus == 2 && LatchesClear(app) && NoOverlay(app)) {
+    app.PlaySFX(Sfx::kClick, 1.0f);
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+    return true;
+  }
+  return false;
+}
+
+// The hub's circle and the gear on it, whose press opens the options.
+void DrawHubGear(MyApp& app, float hx, float hy) {
+  app.SetSize(0.5f);
+  app.Alpha(app.menuFocus == 0 ? 0.8f : 0.25f);
+  app.DrawImg(Bank::kCircle, hx, hy, 1);
+  app.ResetDraw();
+  app.SetSize(1.5f);
+
+  if (app.menuFocus == 0) app.gearAngle = std::fmod(app.gearAngle + 0.3f, 360.0f);
+  app.SetRot(app.gearAngle);
+  app.DrawImg(Bank::kButtons, hx, hy, 8);
+  app.SetRot(-2 * app.gearAngle);
+  app.DrawImg(Bank::kButtons, hx, hy, 9);
+  app.SetRot(4 * app.gearAngle);
+  app.DrawImg(Bank::kButtons, hx, hy, 10);
+  if (app.MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(app) && NoOverlay(app)) {
+    app.optionsOpen = 1;
+    app.pointerLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1.0f);
+    app.menuFocus = 0;
+  }
+}
+
+void DrawDialRing(MyApp& app, float hx, float hy) {
+  app.SetCol(255, 255, 255);
+  app.Alpha(app.menuFocus == 1 ? 0.8f : 0.25f);
+  app.SetRot(app.dialAngle);
+  app.SetSize(1.5625f);
+  app.DrawImg(Bank::kCircle, hx, hy, 3);
+}
+
+struct UpDown {
+  bool up = false, down = false;
+};
+
+// Up and down auto-repeat: holding either lets the latch fall once the countdown runs
+// out, so the next step comes without a release.
+UpDown RepeatUpDown(MyApp& app) {
+  const bool up = app.PlayKey(Action::kUp, 1, 0) != 0;
+  const bool down = app.PlayKey(Action::kDown, 1, 0) != 0;
+  if (up || down) {
+    app.repeatCountdown -= 1;
+    // A back key still held from the game keeps the latch: falling here, it would
+    // quit the program as though pressed on the menu.
+    if (app.repeatCountdown < 0 && app.PlayKeyAll(Action::kBack, 1) == 0) app.keyLatch = 0;
+  } else {
+    app.repeatCountdown = 0;
+    app.repeatInterval = kRepeatStart;
+  }
+  return {up, down};
+}
+
+void StepDialByKeys(MyApp& app, UpDown keys) {
+  if (keys.up && LatchesClear(app) && app.menuSelection > 0 && NoOverlay(app)) StepDial(app, -1);
+  if (keys.down && LatchesClear(app) && app.menuSelection < MaxGames - 1 && NoOverlay(app)) StepDial(app, 1);
+}
+
+// Left and right move the focus between the gear (0), the dial (1) and the panel (2).
+void MoveFocusByKeys(MyApp& app) {
+  if (app.PlayKey(Action::kLeft, 1, 0) != 0 && app.menuFocus > 0 && LatchesClear(app) && NoOverlay(app)) {
+    --app.menuFocus;
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1.0f);
+  }
+  if (app.PlayKey(Action::kRight, 1, 0) != 0 && app.menuFocus < 2 && LatchesClear(app) && NoOverlay(app)) {
+    ++app.menuFocus;
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1.0f);
+  }
+}
+
+// Returns whether an action key pressed whatever has the focus.
+bool PressActionKey(MyApp& app) {
+  const bool actionKey = app.PlayKey(Action::kButtonA, 1, 0) != 0 ||
+                         app.PlayKey(Action::kButtonB, 1, 0) != 0 || app.PlayKey(Action::kButtonC, 1, 0) != 0;
+  if (actionKey && app.keyLatch == 0 && NoOverlay(app)) {
+    app.PlaySFX(Sfx::kConfirm, 1.0f);
+    app.keyLatch = 1;
+    return true;
+  }
+  return false;
+}
+
+// A press, by key or pointer, acts on what has the focus: the gear opens the options,
+// the dial starts a game, the panel opens the credits.
+void ActOnFocus(MyApp& app) {
+  switch (app.menuFocus) {
+    case 0:
+      app.optionsOpen = 1;
+      app.keyLatch = 1;
+      app.pointerLatch = 1;
+      app.PlaySFX(Sfx::kClick, 1.0f);
+      break;
+    case 1:
+      app.controlStyle = StartingControlStyle(app);
+      app.keyLatch = 1;
+      app.pointerLatch = 1;
+      app.dialTarget = kStepAngle * static_cast<float>(app.menuSelection);
+      app.gameMode = 11;
+      break;
+    case 2:
+      app.keyLatch = 1;
+      app.pointerLatch = 1;
+      app.creditsOpen = 1;
+      app.PlaySFX(Sfx::kClick, 1.0f);
+      break;
+    default:
+      break;
+  }
+}
+
+// The dial and everything steered from it, shown only while no overlay is open. Takes
+// and returns whether a press came this frame (the start icon's and the panel's count).
+bool RunDial(MyApp& app, bool activated) {
+  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, app.menuSlide);
+  const auto hubX = static_cast<int>(hub.x), hubY = static_cast<int>(hub.y);
+  const auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
+  DrawHubGear(app, hx, hy);
+  DrawDialRing(app, hx, hy);
+  DragDial(app, hubX, hubY);
+  if (DialItems(app, hubX, hubY)) activated = true;
+
+  app.ResetDraw();
+  const UpDown keys = RepeatUpDown(app);
+  if (app.menuFocus == 1) {
+    RuleHint(app);
+    StepDialByKeys(app, keys);
+  }
+  MoveFocusByKeys(app);
+  if (PressActionKey(app)) activated = true;
+  app.difficulty = std::clamp(app.menuSelection + 1, 1, MaxGames);
+  if (activated && NoOverlay(app)) ActOnFocus(app);
+  return activated;
+}
+
+// The maker's logo at the top of the panel; it grows while the panel has the focus.
+void DrawMakerLogo(MyApp& app, bool activated) {
+  app.ResetDraw();
+  app.SetSize(app.menuFocus == 2 && !activated ? 0.35f : 0.25f);
+  app.DrawImg(Bank::kMakerLogo, jscrw - app.panelWidth / 2, 32, 0);
+}
+
+}  // namespace
+
+int MyApp::Menu() {
+  ReportFirstMenuFrame();
   MaxGames = kMaxGames;
   if (menuSelection >= MaxGames) menuSelection = MaxGames - 1;
   DoBG(20, 80, 160, -123);
@@ -209,169 +418,16 @@ int MyApp::Menu() {
   if (LatchesClear(*this) && PlayKeyAll(Action::kBack, 1) != 0) Error("");  // quits with status 0
   if (pointerLatch == 0) dialTapped = 0;
 
-  // Title over the area left of the panel.
-  SetSize(1.5f);
-  DrawImg(Bank::kTitle, (jscrw - panelWidth) / 2, 96 + 12.0f * static_cast<float>(menuSlide), 0);
-  // While saves fail, the player learns it here, under the title, rather than after
-  // losing a game; small enough to leave the menu as it is.
-  if (StateSavesFailing()) {
-    SetSize(1);
-    SetCol(255, 150, 130);
-    Alpha(1);
-    Text((jscrw - panelWidth) / 2, 190 + 12.0f * static_cast<float>(menuSlide), "Scores are not being saved",
-         1, 1, 0);
-    SetSize(1.5f);
-  }
-
-  // Side panel; its press box stops 128 pixels above the bottom, where the start icon is.
-  const float panelX = jscrw - panelWidth - 8.0f * static_cast<float>(menuSlide);
-  SetCol(255, 255, 255);
-  Alpha(menuFocus == 2 ? 1.0f : 0.2f);
-  Rect(panelX - 2, -128, 3, jscrh + 128);
-  SetCol(0, 0, 0);
-  Alpha(menuFocus == 2 ? 0.75f : 0.45f);
-  Rect(panelX, -128, panelWidth + 32, jscrh + 128);
-  const bool panelPressed = MouseIn(panelX, -128, panelWidth + 32, jscrh) != 0;
-  if (panelPressed && menuFocus != 2 && LatchesClear(*this)) {
-    PlaySFX(Sfx::kClick, 1.0f);
-    menuFocus = 2;
-    keyLatch = 1;
-    pointerLatch = 1;
-  }
-
-  // Start icon.
-  SetCol(100, 255, 100);
-  SetSize(3);
-  Alpha(menuFocus == 1 ? 0.5f : 0.0f);
-  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh, panelWidth);
-  DrawImg(Bank::kIcons, start.x, start.y, 3);
-  if (MouseIn_Centered(start.x, start.y, 128, 128) && LatchesClear(*this) && NoOverlay(*this)) {
-    menuFocus = 1;
-    pointerLatch = 1;
-    PlaySFX(Sfx::kConfirm, 1.0f);
-    activated = true;
-  }
-
-  // A second press on the focused panel opens the credits.
-  if (panelPressed && menuFocus == 2 && LatchesClear(*this) && NoOverlay(*this)) {
-    PlaySFX(Sfx::kClick, 1.0f);
-    activated = true;
-    keyLatch = 1;
-    pointerLatch = 1;
-  }
-
+  DrawTitle(*this);
+  const bool panelPressed = DrawSidePanel(*this);
+  bool activated = DrawStartIcon(*this);
+  if (PressFocusedPanel(*this, panelPressed)) activated = true;
   DrawScoreLists(*this);
 
   ResetDraw();
   MoveDial(*this);
-  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, menuSlide);
-  const auto hubX = static_cast<int>(hub.x), hubY = static_cast<int>(hub.y);
-
-  if (NoOverlay(*this)) {
-    const auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
-    SetSize(0.5f);
-    Alpha(menuFocus == 0 ? 0.8f : 0.25f);
-    DrawImg(Bank::kCircle, hx, hy, 1);
-    ResetDraw();
-    SetSize(1.5f);
-
-    // The gear on the hub opens the options.
-    if (menuFocus == 0) gearAngle = std::fmod(gearAngle + 0.3f, 360.0f);
-    SetRot(gearAngle);
-    DrawImg(Bank::kButtons, hx, hy, 8);
-    SetRot(-2 * gearAngle);
-    DrawImg(Bank::kButtons, hx, hy, 9);
-    SetRot(4 * gearAngle);
-    DrawImg(Bank::kButtons, hx, hy, 10);
-    if (MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(*this) && NoOverlay(*this)) {
-      optionsOpen = 1;
-      pointerLatch = 1;
-      PlaySFX(Sfx::kClick, 1.0f);
-      menuFocus = 0;
-    }
-
-    SetCol(255, 255, 255);
-    Alpha(menuFocus == 1 ? 0.8f : 0.25f);
-    SetRot(dialAngle);
-    SetSize(1.5625f);
-    DrawImg(Bank::kCircle, hx, hy, 3);
-
-    DragDial(*this, hubX, hubY);
-    if (DialItems(*this, hubX, hubY)) activated = true;
-
-    // Up and down auto-repeat: holding either lets the latch fall once the countdown
-    // runs out, so the next step comes without a release.
-    ResetDraw();
-    const bool up = PlayKey(Action::kUp, 1, 0) != 0;
-    const bool down = PlayKey(Action::kDown, 1, 0) != 0;
-    if (up || down) {
-      repeatCountdown -= 1;
-      // A back key still held from the game keeps the latch: falling here, it would
-      // quit the program as though pressed on the menu.
-      if (repeatCountdown < 0 && PlayKeyAll(Action::kBack, 1) == 0) keyLatch = 0;
-    } else {
-      repeatCountdown = 0;
-      repeatInterval = kRepeatStart;
-    }
-
-    if (menuFocus == 1) {
-      RuleHint(*this);
-      if (up && LatchesClear(*this) && menuSelection > 0 && NoOverlay(*this)) StepDial(*this, -1);
-      if (down && LatchesClear(*this) && menuSelection < MaxGames - 1 && NoOverlay(*this)) StepDial(*this, 1);
-    }
-
-    if (PlayKey(Action::kLeft, 1, 0) != 0 && menuFocus > 0 && LatchesClear(*this) && NoOverlay(*this)) {
-      --menuFocus;
-      keyLatch = 1;
-      pointerLatch = 1;
-      PlaySFX(Sfx::kClick, 1.0f);
-    }
-    if (PlayKey(Action::kRight, 1, 0) != 0 && menuFocus < 2 && LatchesClear(*this) && NoOverlay(*this)) {
-      ++menuFocus;
-      keyLatch = 1;
-      pointerLatch = 1;
-      PlaySFX(Sfx::kClick, 1.0f);
-    }
-
-    const bool actionKey = PlayKey(Action::kButtonA, 1, 0) != 0 || PlayKey(Action::kButtonB, 1, 0) != 0 ||
-                           PlayKey(Action::kButtonC, 1, 0) != 0;
-    if (actionKey && keyLatch == 0 && NoOverlay(*this)) {
-      PlaySFX(Sfx::kConfirm, 1.0f);
-      activated = true;
-      keyLatch = 1;
-    }
-    difficulty = std::clamp(menuSelection + 1, 1, MaxGames);
-    if (activated && NoOverlay(*this)) {
-      switch (menuFocus) {
-        case 0:
-          optionsOpen = 1;
-          keyLatch = 1;
-          pointerLatch = 1;
-          PlaySFX(Sfx::kClick, 1.0f);
-          break;
-        case 1:
-          controlStyle = StartingControlStyle(*this);
-          keyLatch = 1;
-          pointerLatch = 1;
-          dialTarget = kStepAngle * static_cast<float>(menuSelection);
-          gameMode = 11;
-          break;
-        case 2:
-          keyLatch = 1;
-          pointerLatch = 1;
-          creditsOpen = 1;
-          PlaySFX(Sfx::kClick, 1.0f);
-          break;
-        default:
-          break;
-      }
-    }
-  }
-
-  // Maker's logo at the top of the panel; it grows while the panel has the focus.
-  ResetDraw();
-  SetSize(menuFocus == 2 && !activated ? 0.35f : 0.25f);
-  DrawImg(Bank::kMakerLogo, jscrw - panelWidth / 2, 32, 0);
+  if (NoOverlay(*this)) activated = RunDial(*this, activated);
+  DrawMakerLogo(*this, activated);
 
   if (creditsOpen == 1) Credits();
   return 0;

@@ -90,91 +90,111 @@ void ActOnRow(MyApp& app, int row) {
   }
 }
 
+// Changes are kept on disk only from here: the box saves as it closes.
+void CloseAndSave(MyApp& app) {
+  app.optionsOpen = 0;
+  app.PlaySFX(Sfx::kClick, 1.0f);
+  app.Save();
+}
+
+// The box holds the screen below's latches set every frame it is shown; its own latches
+// stay set while it slides, so nothing in it reacts before it is fully in.
+void HoldLatches(MyApp& app, int slide) {
+  app.keyLatch = 1;
+  app.pointerLatch = 1;
+  if (slide != kFullyIn) {
+    app.optionsKeyLatch = 1;
+    app.optionsPointerLatch = 1;
+  }
+}
+
+bool OwnLatchesClear(const MyApp& app) {
+  return app.optionsKeyLatch == 0 && app.optionsPointerLatch == 0;
+}
+
+// The back button: three gear layers turning at different speeds, then its label.
+void BackButton(MyApp& app, float x) {
+  app.gearAngle += 0.2f;
+  app.SetCol(255, 255, 255);
+  app.Alpha(1);
+  app.SetSize(app.optionsCursor == 0 ? 2.0f : 1.5f);
+  app.SetRot(-0.66f * app.gearAngle);
+  const bool backPressed = app.Button(Bank::kButtons, x, 60, 8) != 0;
+  app.SetRot(0.33f * app.gearAngle);
+  app.DrawImg(Bank::kButtons, x, 60, 9);
+  app.SetRot(app.gearAngle);
+  app.DrawImg(Bank::kButtons, x, 60, 10);
+
+  if ((backPressed || Held(app, Action::kBack)) && OwnLatchesClear(app)) {
+    CloseAndSave(app);
+    app.keyLatch = 1;
+    app.pointerLatch = 1;
+  }
+
+  app.ResetDraw();
+  app.SetSize(2);
+  app.Text(x + 76, 60, "<[BACK]", 0, 1, 0);
+}
+
+// A row is drawn, then acted on, before the next one: a touch on it or an action key
+// while the cursor is on it.
+void Row(MyApp& app, int r, float y) {
+  if (r == app.optionsCursor) {
+    app.SetCol(0, 180, 255, 0.5f);
+  } else {
+    app.SetCol(0, 0, 160, 0.5f);
+  }
+  const bool hit = app.Touch(y - 2, jscrw - 168) != 0;
+  bool activated = false;
+  if (hit) {
+    activated = true;
+    app.optionsCursor = r;
+  } else if (r == app.optionsCursor) {
+    activated = AnyHeld(app, {Action::kButtonA, Action::kButtonB, Action::kButtonC, Action::kButtonD,
+                              Action::kButtonE, Action::kButtonF});
+  }
+  app.SetCol(255, 255, 255, 1);
+  app.SetSize(2);
+  app.Text(100, y, RowLabel(app, r), 0, 0, 0);
+  if (activated && OwnLatchesClear(app)) {
+    app.optionsKeyLatch = 1;
+    app.optionsPointerLatch = 1;
+    ActOnRow(app, r);
+  }
+}
+
+// Keys move the cursor over the back button (0) and the rows; an action key on the back
+// button closes the box.
+void KeysOnCursor(MyApp& app) {
+  if (app.optionsKeyLatch != 0) return;
+  if (AnyHeld(app, {Action::kButtonF, Action::kButtonA, Action::kButtonB}) && app.optionsCursor == 0) {
+    app.optionsKeyLatch = 1;
+    CloseAndSave(app);
+  } else if (AnyHeld(app, {Action::kUp, Action::kLeft}) && app.optionsCursor > 0) {
+    --app.optionsCursor;
+    app.optionsKeyLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1.0f);
+  } else if (AnyHeld(app, {Action::kDown, Action::kRight}) && app.optionsCursor < kLastRow) {
+    ++app.optionsCursor;
+    app.optionsKeyLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1.0f);
+  }
+}
+
 }  // namespace
 
 int MyApp::OptionBox() {
   const int s = optionsSlide;
   ResetDraw();
-  keyLatch = 1;
-  pointerLatch = 1;
-  if (s != kFullyIn) {  // nothing reacts while the box slides
-    optionsKeyLatch = 1;
-    optionsPointerLatch = 1;
-  }
+  HoldLatches(*this, s);
   const float rise = 24.0f * static_cast<float>(kFullyIn - s);
 
   SetCol(150, 75, 0);
   Alpha(0.85f);
   Rect(50, rise, jscrw - 100, jscrh);
-
-  // Back button: three gear layers turning at different speeds.
-  gearAngle += 0.2f;
-  SetCol(255, 255, 255);
-  Alpha(1);
-  SetSize(optionsCursor == 0 ? 2.0f : 1.5f);
-  const float bx = 12.0f * static_cast<float>(s) - 260;
-  SetRot(-0.66f * gearAngle);
-  const bool backPressed = Button(Bank::kButtons, bx, 60, 8) != 0;
-  SetRot(0.33f * gearAngle);
-  DrawImg(Bank::kButtons, bx, 60, 9);
-  SetRot(gearAngle);
-  DrawImg(Bank::kButtons, bx, 60, 10);
-
-  if ((backPressed || Held(*this, Action::kBack)) && optionsKeyLatch == 0 && optionsPointerLatch == 0) {
-    optionsOpen = 0;
-    PlaySFX(Sfx::kClick, 1.0f);
-    Save();
-    keyLatch = 1;
-    pointerLatch = 1;
-  }
-
-  ResetDraw();
-  SetSize(2);
-  Text(bx + 76, 60, "<[BACK]", 0, 1, 0);
-
-  // Each row is drawn, then acted on, before the next one.
-  for (int r = 1; r <= kRows; ++r) {
-    const float y = rise + 130 + 40.0f * static_cast<float>(r - 1);
-    if (r == optionsCursor) {
-      SetCol(0, 180, 255, 0.5f);
-    } else {
-      SetCol(0, 0, 160, 0.5f);
-    }
-    const bool hit = Touch(y - 2, jscrw - 168) != 0;
-    bool activated = false;
-    if (hit) {
-      activated = true;
-      optionsCursor = r;
-    } else if (r == optionsCursor) {
-      activated = AnyHeld(*this, {Action::kButtonA, Action::kButtonB, Action::kButtonC, Action::kButtonD,
-                                  Action::kButtonE, Action::kButtonF});
-    }
-    SetCol(255, 255, 255, 1);
-    SetSize(2);
-    Text(100, y, RowLabel(*this, r), 0, 0, 0);
-    if (activated && optionsKeyLatch == 0 && optionsPointerLatch == 0) {
-      optionsKeyLatch = 1;
-      optionsPointerLatch = 1;
-      ActOnRow(*this, r);
-    }
-  }
-
-  if (optionsKeyLatch == 0) {
-    if (AnyHeld(*this, {Action::kButtonF, Action::kButtonA, Action::kButtonB}) && optionsCursor == 0) {
-      optionsKeyLatch = 1;
-      optionsOpen = 0;
-      PlaySFX(Sfx::kClick, 1.0f);
-      Save();
-    } else if (AnyHeld(*this, {Action::kUp, Action::kLeft}) && optionsCursor > 0) {
-      --optionsCursor;
-      optionsKeyLatch = 1;
-      PlaySFX(Sfx::kClick, 1.0f);
-    } else if (AnyHeld(*this, {Action::kDown, Action::kRight}) && optionsCursor < kLastRow) {
-      ++optionsCursor;
-      optionsKeyLatch = 1;
-      PlaySFX(Sfx::kClick, 1.0f);
-    }
-  }
+  BackButton(*this, 12.0f * static_cast<float>(s) - 260);
+  for (int r = 1; r <= kRows; ++r) Row(*this, r, rise + 130 + 40.0f * static_cast<float>(r - 1));
+  KeysOnCursor(*this);
 
   if (pointerDown == 0) optionsPointerLatch = 0;
   if (!AnyHeld(*this, Action::kLatching)) optionsKeyLatch = 0;

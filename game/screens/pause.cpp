@@ -104,6 +104,97 @@ void QuitGame(MyApp& app) {
   app.PlaySFX(Sfx::kConfirm, 0.5f, 0.5f, 0);
 }
 
+// A fresh press: the key is held and the latch has fallen since the last one.
+bool Pressed(MyApp& app, int code) {
+  return Held(app, code) && app.keyLatch == 0;
+}
+
+void MoveCursor(MyApp& app, int to, float rate) {
+  app.pauseCursor = to;
+  app.keyLatch = 1;
+  app.PlaySFX(Sfx::kClick, rate, 0.5f, 0);
+}
+
+// Closes the screen; play resumes once it is out.
+void Resume(MyApp& app) {
+  app.pauseDir = -1;
+  app.PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
+}
+
+struct PauseButtons {
+  float resumeX;
+  float quitX, quitY;
+  float optionsX, optionsY;
+};
+
+// Resume rides in with the screen from the left. Quit and Options sit beside it when the
+// screen is wide, above the curve when it is tall. Placed before any button acts, so a
+// press that moves the screen moves the buttons from the next frame on.
+PauseButtons PlaceButtons(const MyApp& app) {
+  const auto bx = static_cast<float>(static_cast<int>(64 - (jscrh / 2 - static_cast<float>(app.pauseSlide))));
+  const float slideY = static_cast<float>(app.pauseSlide) - 96;
+  const bool wide = app.landscape == 1;
+  return {bx, wide ? bx : static_cast<float>(static_cast<int>(jscrw / 2 - 96)), wide ? 96 : slideY,
+          wide ? bx : static_cast<float>(static_cast<int>(jscrw / 2 + 96)), wide ? 296 : slideY};
+}
+
+void DrawPausedWord(MyApp& app) {
+  app.SetSize(4);
+  app.SetCol(255, 255, 255, 1);
+  app.Text(jscrw / 2 + 96, jscrh / 2, "PAUSED", 1, 1, 0);
+}
+
+void ResumeButton(MyApp& app, float x, float y) {
+  if (app.Button(Bank::kIcons, x, y, 3) != 0 && app.pointerLatch == 0) {
+    app.pointerLatch = 1;
+    Resume(app);
+  }
+  if (app.pauseCursor != 0) return;
+  Highlight(app, x, y);
+  if (Pressed(app, Action::kButtonA)) {
+    app.keyLatch = 1;
+    Resume(app);
+  }
+  if (Pressed(app, Action::kUp)) MoveCursor(app, -1, 0.8f);
+  if (Pressed(app, Action::kDown)) MoveCursor(app, 1, 1.2f);
+}
+
+void QuitButton(MyApp& app, float x, float y) {
+  if (app.Button(Bank::kIcons, x, y, 1) != 0 && app.pointerLatch == 0) QuitGame(app);
+  if (app.pauseCursor != -1) return;
+  Highlight(app, x, y);
+  if (Pressed(app, Action::kButtonA)) {
+    QuitGame(app);
+    app.keyLatch = 1;
+  }
+  if (Pressed(app, Action::kDown)) MoveCursor(app, 0, 0.8f);
+}
+
+// A gear of three layers; it stops turning while the options box is open over it.
+void OptionsButton(MyApp& app, float x, float y) {
+  app.SetSize(1);
+  app.SetCol(255, 255, 255);
+  if (app.optionsOpen == 0) app.gearAngle += 0.2f;
+  app.SetRot(-0.66f * app.gearAngle);
+  const bool pressed = app.Button(Bank::kButtons, x, y, 8) != 0;
+  app.SetRot(0.33f * app.gearAngle);
+  app.DrawImg(Bank::kButtons, x, y, 9);
+  app.DrawImg(Bank::kButtons, x, y, 10);
+  if (pressed && app.pointerLatch == 0) {
+    app.optionsOpen = 1;
+    app.pointerLatch = 1;
+    app.PlaySFX(Sfx::kClick, 1);
+  }
+  if (app.pauseCursor != 1) return;
+  Highlight(app, x, y);
+  if (Pressed(app, Action::kButtonA)) {
+    app.optionsOpen = 1;
+    app.keyLatch = 1;
+    app.PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
+  }
+  if (Pressed(app, Action::kUp)) MoveCursor(app, 0, 0.8f);
+}
+
 }  // namespace
 
 int MyApp::InGame() {
@@ -131,93 +222,20 @@ int MyApp::PauseMenu() {
   Rect(0, 0, jscrw, jscrh);
   Slide(*this);
   Curve(*this);
+  DrawPausedWord(*this);
 
-  SetSize(4);
-  SetCol(255, 255, 255, 1);
-  Text(jscrw / 2 + 96, jscrh / 2, "PAUSED", 1, 1, 0);
-
-  const auto bx = static_cast<float>(static_cast<int>(64 - (jscrh / 2 - static_cast<float>(pauseSlide))));
+  const PauseButtons at = PlaceButtons(*this);
   SetSize(2);
   SetCol(255, 255, 255, 1);
+  ResumeButton(*this, at.resumeX, 196);
+  QuitButton(*this, at.quitX, at.quitY);
+  OptionsButton(*this, at.optionsX, at.optionsY);
 
-  // Resume.
-  if (Button(Bank::kIcons, bx, 196, 3) != 0 && pointerLatch == 0) {
-    pauseDir = -1;
-    pointerLatch = 1;
-    PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
-  }
-  if (pauseCursor == 0) {
-    Highlight(*this, bx, 196);
-    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
-      pauseDir = -1;
-      keyLatch = 1;
-      PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
-    }
-    if (Held(*this, Action::kUp) && keyLatch == 0) {
-      pauseCursor = -1;
-      keyLatch = 1;
-      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
-    }
-    if (Held(*this, Action::kDown) && keyLatch == 0) {
-      pauseCursor = 1;
-      keyLatch = 1;
-      PlaySFX(Sfx::kClick, 1.2f, 0.5f, 0);
-    }
-  }
-
-  // Quit: beside Resume when the screen is wide, above the curve when it is tall.
-  const float slideY = static_cast<float>(pauseSlide) - 96;
-  const float quitX = landscape == 1 ? bx : static_cast<float>(static_cast<int>(jscrw / 2 - 96));
-  const float quitY = landscape == 1 ? 96 : slideY;
-  if (Button(Bank::kIcons, quitX, quitY, 1) != 0 && pointerLatch == 0) QuitGame(*this);
-  if (pauseCursor == -1) {
-    Highlight(*this, quitX, quitY);
-    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
-      QuitGame(*this);
-      keyLatch = 1;
-    }
-    if (Held(*this, Action::kDown) && keyLatch == 0) {
-      pauseCursor = 0;
-      keyLatch = 1;
-      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
-    }
-  }
-
-  // Options: a gear of three layers.
-  const float optX = landscape == 1 ? bx : static_cast<float>(static_cast<int>(jscrw / 2 + 96));
-  const float optY = landscape == 1 ? 296 : slideY;
-  SetSize(1);
-  SetCol(255, 255, 255);
-  if (optionsOpen == 0) gearAngle += 0.2f;
-  SetRot(-0.66f * gearAngle);
-  const bool optionsPressed = Button(Bank::kButtons, optX, optY, 8) != 0;
-  SetRot(0.33f * gearAngle);
-  DrawImg(Bank::kButtons, optX, optY, 9);
-  DrawImg(Bank::kButtons, optX, optY, 10);
-  if (optionsPressed && pointerLatch == 0) {
-    optionsOpen = 1;
-    pointerLatch = 1;
-    PlaySFX(Sfx::kClick, 1);
-  }
-  if (pauseCursor == 1) {
-    Highlight(*this, optX, optY);
-    if (Held(*this, Action::kButtonA) && keyLatch == 0) {
-      optionsOpen = 1;
-      keyLatch = 1;
-      PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
-    }
-    if (Held(*this, Action::kUp) && keyLatch == 0) {
-      pauseCursor = 0;
-      keyLatch = 1;
-      PlaySFX(Sfx::kClick, 0.8f, 0.5f, 0);
-    }
-  }
-
-  if (Held(*this, Action::kBack) && keyLatch == 0) {
+  // Back closes the screen as Resume does, keeping paused set until it is out.
+  if (Pressed(*this, Action::kBack)) {
     keyLatch = 1;
     paused = 1;
-    pauseDir = -1;  // closes the screen; play resumes once it is out
-    PlaySFX(Sfx::kConfirm, 1, 0.5f, 0);
+    Resume(*this);
   }
   return 0;
 }
