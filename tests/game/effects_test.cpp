@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/app/draw_record.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -250,14 +251,14 @@ TEST_F(EffectsTest, DrawingAndMotionByKind) {
   app.DoParticles(2);
   ASSERT_EQ(app.drawCount, kDrawRecordFloats);
   const float* rec = app.drawList.data();
-  EXPECT_EQ(rec[0], kRecordRect);
-  EXPECT_EQ(rec[1], 32);
-  EXPECT_EQ(rec[2], 16);
-  EXPECT_EQ(rec[4], 16);
-  EXPECT_EQ(rec[5], 16);
-  EXPECT_EQ(rec[7], 1);
-  EXPECT_EQ(rec[10], 255);
-  EXPECT_FLOAT_EQ(rec[11], 25.5f);
+  EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
+  EXPECT_EQ(rec[DrawField::kX], 32);
+  EXPECT_EQ(rec[DrawField::kY], 16);
+  EXPECT_EQ(rec[DrawField::kSizeX], 16);
+  EXPECT_EQ(rec[DrawField::kSizeY], 16);
+  EXPECT_EQ(rec[DrawField::kAlpha], 1);
+  EXPECT_EQ(rec[DrawField::kRed], 255);
+  EXPECT_FLOAT_EQ(rec[DrawField::kGreen], 25.5f);
   EXPECT_EQ(Particle(250)[1], 38.5f);
   EXPECT_EQ(Particle(250)[2], 22);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/input/key_codes.h"
+#include "game/app/draw_record.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -314,32 +315,33 @@ TEST_F(PlayLoopTest, DrawsTheBoardThePreviewAndThePiece) {
   const auto blocks = play_test::RecordsOfBank(app, 1);
   int empty = 0;
   for (const float* rec : blocks) {
-    EXPECT_FLOAT_EQ(rec[4], J / 32);
-    if (rec[6] == 2) {
+    EXPECT_FLOAT_EQ(rec[DrawField::kSizeX], J / 32);
+    if (rec[DrawField::kFrame] == 2) {
       ++empty;
-      EXPECT_FLOAT_EQ(rec[7], 0.3f);
+      EXPECT_FLOAT_EQ(rec[DrawField::kAlpha], 0.3f);
     }
   }
   EXPECT_EQ(empty, 9 * 13);
   ASSERT_EQ(blocks.size(), 9u * 13u + 3u);
   // The board cell (0, 12) right after its empty frame; the preview; then the piece.
-  EXPECT_FLOAT_EQ(blocks[13][1], kBoardLeft);
-  EXPECT_FLOAT_EQ(blocks[13][2], kBoardTop + 12 * J);
-  EXPECT_EQ(blocks[13][6], 1);
-  EXPECT_EQ(blocks[13][7], 1);
+  EXPECT_FLOAT_EQ(blocks[13][DrawField::kX], kBoardLeft);
+  EXPECT_FLOAT_EQ(blocks[13][DrawField::kY], kBoardTop + 12 * J);
+  EXPECT_EQ(blocks[13][DrawField::kFrame], 1);
+  EXPECT_EQ(blocks[13][DrawField::kAlpha], 1);
   const float* preview = blocks[blocks.size() - 2];
-  EXPECT_FLOAT_EQ(preview[1], kBoardLeft + (2 - 5) * J);
-  EXPECT_FLOAT_EQ(preview[2], kBoardTop + 1 * J);
-  EXPECT_EQ(preview[6], 0);
+  EXPECT_FLOAT_EQ(preview[DrawField::kX], kBoardLeft + (2 - 5) * J);
+  EXPECT_FLOAT_EQ(preview[DrawField::kY], kBoardTop + 1 * J);
+  EXPECT_EQ(preview[DrawField::kFrame], 0);
   const float* piece = blocks.back();
-  EXPECT_FLOAT_EQ(piece[1], kBoardLeft + (2 + 3) * J);
-  EXPECT_FLOAT_EQ(piece[2], kBoardTop + (1 + 0 - 0.5f) * J);
-  EXPECT_EQ(piece[6], 1);
+  EXPECT_FLOAT_EQ(piece[DrawField::kX], kBoardLeft + (2 + 3) * J);
+  EXPECT_FLOAT_EQ(piece[DrawField::kY], kBoardTop + (1 + 0 - 0.5f) * J);
+  EXPECT_EQ(piece[DrawField::kFrame], 1);
   // NEXT, three times the block scale, centred left of the board.
   const auto glyphs = play_test::RecordsOfBank(app, app.fontBank);
   std::string next;
   for (const float* rec : glyphs) {
-    if (rec[4] == 3 * J / 32) next += static_cast<char>(32 + static_cast<int>(rec[6]));
+    if (rec[DrawField::kSizeX] == 3 * J / 32)
+      next += static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]));
   }
   EXPECT_EQ(next, "NEXT");
 }
@@ -351,7 +353,7 @@ TEST_F(PlayLoopTest, MarkedBlocksFlicker) {
     h.Frame();
     const auto blocks = play_test::RecordsOfBank(app, 1);
     for (const float* rec : blocks) {
-      if (rec[7] == 0.5f) frames.insert(rec[6]);
+      if (rec[DrawField::kAlpha] == 0.5f) frames.insert(rec[DrawField::kFrame]);
     }
   }
   EXPECT_EQ(frames, (std::set<float>{0, 1, 2}));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/app/draw_record.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -53,16 +54,16 @@ TEST_F(ScoreDisplayTest, ScoreLineStyle) {
   const auto glyphs = play_test::RecordsOfBank(app, app.fontBank);
   const float* first = nullptr;
   for (const float* rec : glyphs) {
-    if (std::abs(rec[2] - 28) < 0.01f && first == nullptr) first = rec;
+    if (std::abs(rec[DrawField::kY] - 28) < 0.01f && first == nullptr) first = rec;
   }
   ASSERT_NE(first, nullptr);
   // Centred at size 2: the leading space and seven digits measured, 14 each.
-  EXPECT_FLOAT_EQ(first[1], 320 - 56 + 14);
-  EXPECT_EQ(first[4], 2);
-  EXPECT_FLOAT_EQ(first[7], 0.8f);
-  EXPECT_EQ(first[10], 100);
-  EXPECT_EQ(first[11], 255);
-  EXPECT_EQ(first[12], 100);
+  EXPECT_FLOAT_EQ(first[DrawField::kX], 320 - 56 + 14);
+  EXPECT_EQ(first[DrawField::kSizeX], 2);
+  EXPECT_FLOAT_EQ(first[DrawField::kAlpha], 0.8f);
+  EXPECT_EQ(first[DrawField::kRed], 100);
+  EXPECT_EQ(first[DrawField::kGreen], 255);
+  EXPECT_EQ(first[DrawField::kBlue], 100);
   EXPECT_EQ(app.drawSizeX, 1) << "the drawing state is reset afterwards";
   EXPECT_EQ(app.drawAlpha, 1);
 }

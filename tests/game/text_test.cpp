@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/app/draw_record.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -29,7 +30,8 @@ class TextTest : public ::testing::Test {
   std::vector<Glyph> Glyphs() const {
     std::vector<Glyph> out;
     for (const float* rec : play_test::RecordsOfBank(app, kFont)) {
-      out.push_back({rec[1], rec[2], static_cast<char>(32 + static_cast<int>(rec[6]))});
+      out.push_back({rec[DrawField::kX], rec[DrawField::kY],
+                     static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]))});
     }
     return out;
   }
@@ -85,8 +87,8 @@ TEST_F(TextTest, MeasureTruncatesAtEveryStep) {
   EXPECT_FLOAT_EQ(g[1].x, 90 + 21.0f);
   // The glyph records carry the drawing state.
   const float* rec = play_test::RecordsOfBank(app, kFont)[0];
-  EXPECT_FLOAT_EQ(rec[4], 1.5f);
-  EXPECT_FLOAT_EQ(rec[5], 1.5f);
+  EXPECT_FLOAT_EQ(rec[DrawField::kSizeX], 1.5f);
+  EXPECT_FLOAT_EQ(rec[DrawField::kSizeY], 1.5f);
 }
 
 TEST_F(TextTest, LineBreakStartsOneLineLowerOneAdvanceIn) {

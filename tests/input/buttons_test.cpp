@@ -2,6 +2,7 @@
 // MouseIn_Radius, Button's frame at the current draw size, and points that are up.
 #include <gtest/gtest.h>
 
+#include "game/app/draw_record.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -113,20 +114,20 @@ TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
     EXPECT_EQ(app.Touch(84, 100, 200, 24), c.hit) << c.x << "," << c.y;
     ASSERT_EQ(app.drawCount, before + kDrawRecordFloats);
     const float* rec = LastRecord();
-    EXPECT_EQ(rec[0], kRecordRect);
-    EXPECT_EQ(rec[1], 84);
-    EXPECT_EQ(rec[2], 100);
-    EXPECT_EQ(rec[4], 200);
-    EXPECT_EQ(rec[5], 24);
+    EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
+    EXPECT_EQ(rec[DrawField::kX], 84);
+    EXPECT_EQ(rec[DrawField::kY], 100);
+    EXPECT_EQ(rec[DrawField::kSizeX], 200);
+    EXPECT_EQ(rec[DrawField::kSizeY], 24);
 
     // The two-argument form is the options box's row at x 84, 24 high.
     EXPECT_EQ(app.Touch(100, 200), c.hit) << c.x << "," << c.y;
     rec = LastRecord();
-    EXPECT_EQ(rec[0], kRecordRect);
-    EXPECT_EQ(rec[1], 84);
-    EXPECT_EQ(rec[2], 100);
-    EXPECT_EQ(rec[4], 200);
-    EXPECT_EQ(rec[5], 24);
+    EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
+    EXPECT_EQ(rec[DrawField::kX], 84);
+    EXPECT_EQ(rec[DrawField::kY], 100);
+    EXPECT_EQ(rec[DrawField::kSizeX], 200);
+    EXPECT_EQ(rec[DrawField::kSizeY], 24);
   }
 }
 
@@ -146,10 +147,10 @@ TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
     EXPECT_EQ(app.Button(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
     EXPECT_EQ(app.buttonHit, c.hit);
     const float* rec = LastRecord();
-    EXPECT_EQ(rec[0], 5);
-    EXPECT_EQ(rec[1], 100);
-    EXPECT_EQ(rec[2], 100);
-    EXPECT_EQ(rec[6], 2);  // frame
+    EXPECT_EQ(rec[DrawField::kKind], 5);
+    EXPECT_EQ(rec[DrawField::kX], 100);
+    EXPECT_EQ(rec[DrawField::kY], 100);
+    EXPECT_EQ(rec[DrawField::kFrame], 2);  // frame
 
     app.buttonHit = 7;
     EXPECT_EQ(app.Button0(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
