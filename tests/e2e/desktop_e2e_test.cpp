@@ -39,15 +39,9 @@ int Lines(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
-// F4 until the game ends (the first may come before an update can see it).
 void Quit(GameProcess& game) {
   int status = -1;
-  bool ended = false;
-  for (int i = 0; i < 20 && !ended; ++i) {
-    game.Key("F4");
-    ended = game.Wait(2, status);
-  }
-  ASSERT_TRUE(ended) << "still running after F4";
+  ASSERT_TRUE(game.QuitWithF4(status)) << "still running after F4";
   EXPECT_EQ(status, 0) << game.Output();
 }
 
@@ -110,13 +104,12 @@ TEST_F(Desktop, MalformedGamepadMappingsAreReportedAndTheGameStillStarts) {
 
 // Waits until the game's current window has the given size.
 bool WaitForSize(GameProcess& game, int width, int height) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int x = 0, y = 0, w = 0, h = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!game.WaitForWindow(1).empty() && game.Geometry(x, y, w, h) && w == width && h == height) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        return !game.WaitForWindow(1).empty() && game.Geometry(x, y, w, h) && w == width && h == height;
+      },
+      30);
 }
 
 // An X server of the test's own whose resources say `dpi`, made the display of this test
@@ -145,7 +138,8 @@ class PrivateDisplay {
     if (const char* old = std::getenv("DISPLAY")) old_ = old;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     ok_ = std::system(("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf 'Xft.dpi:\\t" +
-                       std::to_string(dpi) + "\\n')\"").c_str()) == 0;
+                       std::to_string(dpi) + "\\n')\"")
+                          .c_str()) == 0;
   }
   ~PrivateDisplay() {
     if (!old_.empty()) setenv("DISPLAY", old_.c_str(), 1);

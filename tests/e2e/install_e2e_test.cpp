@@ -131,12 +131,7 @@ void PlayAsAPlayer(const std::string& root, TempDir& dir) {
   // The focus comes back; F4 quits once an update sees it.
   game.Focus();
   int status = -1;
-  bool ended = false;
-  for (int i = 0; i < 20 && !ended; ++i) {
-    game.Key("F4");
-    ended = game.Wait(2, status);
-  }
-  ASSERT_TRUE(ended) << "still running after F4";
+  ASSERT_TRUE(game.QuitWithF4(status)) << "still running after F4";
   EXPECT_EQ(status, 0) << game.Output();
 }
 

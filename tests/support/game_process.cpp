@@ -301,3 +301,11 @@ long GameProcess::CpuTicks() {
 std::string GameProcess::Output() {
   return ReadFile(outPath_);
 }
+
+bool GameProcess::QuitWithF4(int& status) {
+  for (int i = 0; i < 20; ++i) {
+    Key("F4");
+    if (Wait(2, status)) return true;
+  }
+  return false;
+}

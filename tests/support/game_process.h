@@ -71,6 +71,9 @@ class GameProcess {
 
   // Waits up to `seconds`; true when the game ended, with its exit status (or -signal).
   bool Wait(double seconds, int& status);
+  // Presses F4 until the game ends (the first press may come before an update can see it);
+  // true with its exit status when it ended within about 40 s.
+  bool QuitWithF4(int& status);
   bool Running();
   // CPU time used so far, in clock ticks.
   long CpuTicks();
