@@ -32,6 +32,7 @@ const char* ScreenName(const MyApp& app) {
 }
 
 void ReportScreen(const MyApp& app) {
+  if (FrameStats::Active() == nullptr) return;  // statistics off: nothing to do per frame
   static const char* reported = nullptr;
   const char* screen = ScreenName(app);
   if (screen == nullptr || screen == reported) return;
