@@ -82,17 +82,17 @@ void MeasureUpdateRate(MyApp& app) {
 }
 
 // The mouse and every touch point in virtual-screen pixels; any touch counts as the
-// pointer held down.
+// pointer held down, and so does a press that came and went since the last update.
 void SamplePointer(MyApp& app) {
   app.pointerX = ToVirtual(MouseX(), app.screenScaleX);
   app.pointerY = ToVirtual(MouseY(), app.screenScaleY);
-  app.pointerDown = KeyDown(kMouseLeftCode) ? 1 : 0;
+  app.pointerDown = KeyDownOrHit(kMouseLeftCode) ? 1 : 0;
   for (int i = 0; i < kTouchPoints; ++i) {
     auto k = static_cast<std::size_t>(i);
     app.touchDown[k] = 0;
     app.touchX[k] = kNoValue;
     app.touchY[k] = kNoValue;
-    if (KeyDown(kTouchBaseCode + i)) {
+    if (KeyDownOrHit(kTouchBaseCode + i)) {
       app.touchDown[k] = 1;
       app.touchX[k] = ToVirtual(TouchX(i), app.screenScaleX);
       app.touchY[k] = ToVirtual(TouchY(i), app.screenScaleY);

@@ -201,6 +201,9 @@ bool KeyDown(int code) {
 int KeyHit(int code) {
   return g_device ? g_device->KeyHit(code) : 0;
 }
+bool KeyDownOrHit(int code) {
+  return KeyDown(code) || KeyHit(code) > 0;
+}
 int GetChar() {
   return g_device ? g_device->GetChar() : 0;
 }

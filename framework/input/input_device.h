@@ -83,6 +83,9 @@ void SetInputDevice(InputDevice* device);
 InputDevice* GetInputDevice();
 bool KeyDown(int code);
 int KeyHit(int code);
+// Down now, or pressed since the last update and already released: a press shorter than
+// the time between two updates (a quick click on a slow frame) still counts once.
+bool KeyDownOrHit(int code);
 int GetChar();
 void EnableKeyboard();
 void DisableKeyboard();

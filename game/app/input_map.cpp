@@ -61,7 +61,7 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
   if (keyboardOnly && action == Action::kPadBack) return 0;
 
   for (int key : entry->keys) {
-    if (KeyDown(key)) return 1;
+    if (KeyDownOrHit(key)) return 1;
   }
   if ((action == Action::kPadBack || action == Action::kBack) && backHit[19] != 0) return 1;
   // Pads serve units 0-3 only; other players have the keyboard alone.
@@ -69,7 +69,7 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
 
   for (int button : entry->buttons) {
     int code = kJoyBaseCode + 32 * player + button;
-    if (code >= 1 && code <= 511 && KeyDown(code)) return 1;
+    if (code >= 1 && code <= 511 && KeyDownOrHit(code)) return 1;
   }
   if (stickFlag == 1) {
     switch (action) {

@@ -91,7 +91,7 @@ constexpr double kPlayMoves = 0.04;  // the falling piece's share of a settled p
 
 TEST_F(PlayE2E, KeyboardOnly) {
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "kb_1_menu");
@@ -147,37 +147,34 @@ TEST_F(PlayE2E, KeyboardOnly) {
 
 TEST_F(PlayE2E, MouseOnly) {
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   Shot menu = Take(game, "mouse_1_menu");
 
   const MenuLayout::Point start = MenuLayout::StartIcon(640, 480);
-  game.Click(static_cast<int>(start.x), static_cast<int>(start.y));  // the start icon under the score panel
-  ASSERT_TRUE(game.WaitForScreen("play")) << "the click started no game: " << game.Screen();
+  // The start icon under the score panel.
+  ASSERT_TRUE(game.ClickToScreen(static_cast<int>(start.x), static_cast<int>(start.y), "play"))
+      << "the click started no game: " << game.Screen();
   Shot play = Take(game, "mouse_2_play", kPlayMoves);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";
 
   game.Drag(320, 150, 320, 260);  // drag down: fast drop
   game.Click(320, 200, 0.3);      // a tap turns the piece
 
-  game.Click(16, 16);  // the pause button
-  ASSERT_TRUE(game.WaitForScreen("pause")) << game.Screen();
+  ASSERT_TRUE(game.ClickToScreen(16, 16, "pause")) << game.Screen();  // the pause button
   Shot pause = Take(game, "mouse_3_pause");
   EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8);
 
-  game.Click(64, 296);  // the options gear
-  ASSERT_TRUE(game.WaitForScreen("options")) << game.Screen();
+  ASSERT_TRUE(game.ClickToScreen(64, 296, "options")) << game.Screen();  // the options gear
   Shot options = Take(game, "mouse_4_options");
   double r, g, b;
   options.MeanRgb(300, 430, 40, 40, r, g, b);
   EXPECT_GT(r, b + 40);
 
-  game.Click(100, 60);  // the options box's back button
-  ASSERT_TRUE(game.WaitForScreen("pause")) << game.Screen();
+  ASSERT_TRUE(game.ClickToScreen(100, 60, "pause")) << game.Screen();  // the options box's back button
   Settle(game);
-  game.Click(64, 196);  // Resume
-  ASSERT_TRUE(game.WaitForScreen("play")) << game.Screen();
+  ASSERT_TRUE(game.ClickToScreen(64, 196, "play")) << game.Screen();  // Resume
   Shot resumed = Take(game, "mouse_5_resumed", kPlayMoves);
   EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
 
@@ -187,14 +184,11 @@ TEST_F(PlayE2E, MouseOnly) {
   Take(game, "mouse_7_menu_after_game");
   ExpectValidState();
 
-  game.Click(570, 200);  // the score panel takes the focus...
-  Settle(game);
-  game.Click(570, 200);  // ...and opens the credits
-  ASSERT_TRUE(game.WaitForScreen("credits")) << game.Screen();
+  // The score panel takes the focus, then opens the credits.
+  ASSERT_TRUE(game.ClickToScreen(570, 200, "credits")) << game.Screen();
   Shot credits = Take(game, "mouse_8_credits");
   EXPECT_GT(credits.DifferenceFrom(menu), 0.3);
-  game.Click(300, 300);  // a press anywhere closes them
-  ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
+  ASSERT_TRUE(game.ClickToScreen(300, 300, "menu")) << game.Screen();  // a press anywhere closes them
 
   game.RequestClose();
   int status = -1;

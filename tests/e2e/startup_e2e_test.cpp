@@ -58,7 +58,7 @@ void ExpectWindowSize(GameProcess& game, int width, int height) {
 
 TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStillDraw) {
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   const std::string shots = std::string(FROBBLE_BINARY_DIR) + "/tests/e2e/shots";
@@ -97,7 +97,7 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
 TEST_F(StartupE2E, ASavedStateIsReadBackAtTheNextStart) {
   {
     GameProcess game(dir.Path());
-    ASSERT_FALSE(game.WaitForWindow().empty());
+    ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
     game.Focus();
     ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
     game.Key("Left");  // the options gear
@@ -112,7 +112,7 @@ TEST_F(StartupE2E, ASavedStateIsReadBackAtTheNextStart) {
     ASSERT_TRUE(game.Wait(10, status));
   }
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   game.Key("F4");
@@ -125,7 +125,7 @@ TEST_F(StartupE2E, ASavedStateIsReadBackAtTheNextStart) {
 
 TEST_F(StartupE2E, TheWindowsCloseRequestQuitsWithStatusZero) {
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
   game.RequestClose();
   int status = -1;
@@ -158,7 +158,7 @@ long long WallMillis() {
 
 TEST_F(StartupE2E, LosingTheFocusSuspendsUpdatesUntilItReturns) {
   GameProcess game(dir.Path());
-  ASSERT_FALSE(game.WaitForWindow().empty());
+  ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
 

@@ -1,8 +1,9 @@
 // Faults found by playing, each a named case replayed through the real input device:
 // turning that stopped for good after a tap the piece could not take, a drag and a score
-// line carried into the next game, the game-over overlay drawn twice on one frame, and
-// score lists a row short at some window sizes. Then the whole-game property test: the
-// fuzzer's driver over fixed-seed scripts of dozens of games.
+// line carried into the next game, the game-over overlay drawn twice on one frame, presses
+// shorter than an update that were lost, and score lists a row short at some window sizes.
+// Then the whole-game property test: the fuzzer's driver over fixed-seed scripts of dozens
+// of games.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +185,22 @@ const FaultCase kFaultCases[] = {
        const auto at = std::find(timer.begin() + 80, timer.end(), 73) - timer.begin();
        ASSERT_EQ(at, 89);
        EXPECT_EQ(timer.size() - static_cast<std::size_t>(at) - 1, 37u);
+     }},
+    {"PressesShorterThanAnUpdateStillCount",
+     [](Played& p) {
+       // Down and up between two updates, as on a frame slower than the press.
+       EXPECT_TRUE(p.Turns([&p] {
+         p.h.KeyDown(Key::kZ);
+         p.h.KeyUp(Key::kZ);
+       }));
+       p.Quit();
+       p.BackToMenu();
+       for (int click = 0; click < 2; ++click) {  // the panel takes the focus, then opens the credits
+         p.h.PointerDown(jscrw - p.app.panelWidth / 2, jscrh / 2);
+         p.h.PointerUp();
+         p.h.Frame(3);
+       }
+       EXPECT_EQ(p.app.creditsOpen, 1);
      }},
     {"BackHeldFromTheGameThroughUpInTheMenu",
      [](Played& p) {

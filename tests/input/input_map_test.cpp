@@ -55,6 +55,7 @@ TEST(PlayKey, EachKeyHoldsItsActionsForEveryPlayer) {
     }
     EXPECT_TRUE(Held(app, -2).empty()) << "key " << code;
     h.KeyUp(code);
+    h.input->EndUpdate();  // a press released within an update counts for that update
   }
 }
 
@@ -74,6 +75,7 @@ TEST(PlayKey, PadButtonsHoldActionsForTheirOwnUnitOnly) {
       EXPECT_TRUE(Held(app, -1).empty()) << "unit " << unit << " button " << b;
       for (int a : expected) EXPECT_EQ(app.PlayKeyAll(a, 1), 1);
       h.KeyUp(code);
+      h.input->EndUpdate();
     }
   }
   // Only players 0-3 have pads: code 384 (the mouse's touch 0) is no button of a player 4.

@@ -232,13 +232,22 @@ bool GameProcess::WaitForScreen(const std::string& screen, double seconds) {
 }
 
 bool GameProcess::KeyToScreen(const std::string& key, const std::string& screen, double seconds) {
-  // A press that met a latch still held from the key before is dropped by the game. It
-  // was dropped when the game has gone on for two more stats lines (two seconds of
-  // passes) without the screen changing: then press again.
+  return PressToScreen([&] { Key(key); }, screen, seconds);
+}
+
+bool GameProcess::ClickToScreen(int x, int y, const std::string& screen, double seconds) {
+  return PressToScreen([&] { Click(x, y); }, screen, seconds);
+}
+
+bool GameProcess::PressToScreen(const std::function<void()>& press, const std::string& screen, double seconds) {
+  // A press that met a latch still held from the one before, or a control still sliding
+  // into place, is dropped by the game. It was dropped when the game has gone on for two
+  // more stats lines (two seconds of passes) without the screen changing: then press
+  // again.
   const std::string from = Screen();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (Running() && std::chrono::steady_clock::now() < deadline) {
-    Key(key);
+    press();
     const std::size_t lines = StatsLines().size();
     WaitUntil([&] { return Screen() != from || StatsLines().size() >= lines + 2 || !Running(); }, seconds);
     if (Screen() != from) return WaitForScreen(screen, seconds);

@@ -64,6 +64,9 @@ class GameProcess {
   // Holds `key` and waits for the screen to become `screen`, pressing again when the game
   // ran on for two seconds on the same screen; false if it did not become `screen`.
   bool KeyToScreen(const std::string& key, const std::string& screen, double seconds = 30);
+  // The same with a click at (x, y): also for a control that takes the focus on its first
+  // press and acts on the next (the menu's score panel).
+  bool ClickToScreen(int x, int y, const std::string& screen, double seconds = 30);
   // The statistics lines (not events) written so far.
   std::vector<std::string> StatsLines();
   // Sends the window manager's close request (what a title-bar close button does).
@@ -83,6 +86,8 @@ class GameProcess {
   const std::string& Window() const { return window_; }
 
  private:
+  bool PressToScreen(const std::function<void()>& press, const std::string& screen, double seconds);
+
   pid_t pid_ = -1;
   std::string window_;
   std::string outPath_;
