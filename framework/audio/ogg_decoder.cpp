@@ -1,10 +1,14 @@
 // Ogg Vorbis through Debian's stb_vorbis (implementation in libstb): whole-file decoding
-// into 16-bit interleaved PCM, with the decoder's own memory and the decoded audio both
-// held to fixed bounds so that a forged stream cannot exhaust the machine.
+// into 16-bit interleaved PCM, and the streamed decoding of music, with the decoder's own
+// memory and the decoded audio held to fixed bounds so that a forged stream cannot
+// exhaust the machine.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include "framework/audio/pcm_stream.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/audio/vorbis_headers.h"
 
@@ -32,7 +36,70 @@ struct Arena {
   Arena& operator=(const Arena&) = delete;
 };
 
+bool PlayableInfo(const stb_vorbis_info& info) {
+  return info.channels >= 1 && info.channels <= kMaxOggChannels && info.sample_rate != 0 &&
+         info.sample_rate <= INT_MAX;
+}
+
+// Decodes from the file's bytes, which it keeps; the arena bounds the decoder's memory
+// for as long as the stream lives.
+class OggStream final : public PcmStream {
+ public:
+  OggStream(std::vector<unsigned char> bytes, std::unique_ptr<Arena> arena, stb_vorbis* decoder,
+            const stb_vorbis_info& info)
+      : PcmStream(info.channels, 2, static_cast<int>(info.sample_rate)),
+        bytes(std::move(bytes)),
+        arena(std::move(arena)),
+        decoder(decoder) {}
+  ~OggStream() override { stb_vorbis_close(decoder); }
+
+  int Read(unsigned char* out, int frames) override {
+    if (frames <= 0 || frames > INT_MAX / channels) return 0;
+    return stb_vorbis_get_samples_short_interleaved(decoder, channels, reinterpret_cast<short*>(out),
+                                                    frames * channels);
+  }
+
+  bool Rewind() override { return stb_vorbis_seek_start(decoder) != 0; }
+
+ private:
+  std::vector<unsigned char> bytes;  // the decoder reads from these
+  std::unique_ptr<Arena> arena;
+  stb_vorbis* decoder;
+};
+
+// The rest of the file from `start`, or nothing when it is larger than maxBytes.
+bool ReadRest(std::FILE* file, long start, long maxBytes, std::vector<unsigned char>& bytes) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(file);
+  if (end < start || end - start > maxBytes || end - start > INT_MAX ||
+      std::fseek(file, start, SEEK_SET) != 0)
+    return false;
+  bytes.resize(static_cast<std::size_t>(end - start));
+  return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 }  // namespace
+
+std::unique_ptr<PcmStream> OpenOggStream(std::FILE* file, long maxFileBytes) {
+  const long start = std::ftell(file);
+  std::vector<unsigned char> bytes;
+  if (start < 0 || !ReadRest(file, start, maxFileBytes, bytes)) return nullptr;
+  // stb_vorbis trusts some sizes in the headers: look at them first.
+  if (std::fseek(file, start, SEEK_SET) != 0 || !VorbisHeadersSafe(file)) return nullptr;
+
+  auto arena = std::make_unique<Arena>();
+  if (!arena->alloc.alloc_buffer) return nullptr;
+  int error = 0;
+  stb_vorbis* decoder =
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &arena->alloc);
+  if (!decoder) return nullptr;
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+  if (!PlayableInfo(info)) {
+    stb_vorbis_close(decoder);
+    return nullptr;
+  }
+  return std::make_unique<OggStream>(std::move(bytes), std::move(arena), decoder, info);
+}
 
 unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format, int* hertz,
                        std::size_t maxBytes) {
@@ -48,7 +115,7 @@ unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format,
 
   stb_vorbis_info info = stb_vorbis_get_info(decoder);
   int ch = info.channels;
-  if (ch < 1 || ch > kMaxOggChannels || info.sample_rate == 0 || info.sample_rate > INT_MAX) {
+  if (!PlayableInfo(info)) {
     stb_vorbis_close(decoder);
     return nullptr;
   }
