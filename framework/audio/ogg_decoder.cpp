@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,8 @@ bool PlayableInfo(const stb_vorbis_info& info) {
 }
 
 // Decodes from the file's bytes, which it keeps; the arena bounds the decoder's memory
-// for as long as the stream lives.
+// for as long as the stream lives. Frame by frame and ending at the first frame that
+// gives nothing, as LoadOGG does, so a damaged stream plays what the whole decode gives.
 class OggStream final : public PcmStream {
  public:
   OggStream(std::vector<unsigned char> bytes, std::unique_ptr<Arena> arena, stb_vorbis* decoder,
@@ -50,21 +52,47 @@ class OggStream final : public PcmStream {
       : PcmStream(info.channels, 2, static_cast<int>(info.sample_rate)),
         bytes(std::move(bytes)),
         arena(std::move(arena)),
-        decoder(decoder) {}
+        decoder(decoder),
+        frame(static_cast<std::size_t>(info.channels) * kFrameChunk) {}
   ~OggStream() override { stb_vorbis_close(decoder); }
 
   int Read(unsigned char* out, int frames) override {
-    if (frames <= 0 || frames > INT_MAX / channels) return 0;
-    return stb_vorbis_get_samples_short_interleaved(decoder, channels, reinterpret_cast<short*>(out),
-                                                    frames * channels);
+    const auto ch = static_cast<std::size_t>(channels);
+    int done = 0;
+    while (done < frames && (next < held || DecodeFrame())) {
+      const int n = std::min(frames - done, held - next);
+      std::memcpy(out + static_cast<std::size_t>(done) * ch * sizeof(short),
+                  frame.data() + static_cast<std::size_t>(next) * ch,
+                  static_cast<std::size_t>(n) * ch * sizeof(short));
+      next += n;
+      done += n;
+    }
+    return done;
   }
 
-  bool Rewind() override { return stb_vorbis_seek_start(decoder) != 0; }
+  bool Rewind() override {
+    next = held = 0;
+    ended = stb_vorbis_seek_start(decoder) == 0;
+    return !ended;
+  }
 
  private:
+  bool DecodeFrame() {
+    if (ended) return false;
+    next = 0;
+    held = stb_vorbis_get_frame_short_interleaved(decoder, channels, frame.data(),
+                                                  static_cast<int>(frame.size()));
+    ended = held <= 0;
+    if (ended) held = 0;
+    return !ended;
+  }
+
   std::vector<unsigned char> bytes;  // the decoder reads from these
   std::unique_ptr<Arena> arena;
   stb_vorbis* decoder;
+  std::vector<short> frame;  // the frame last decoded, handed out from `next`
+  int next = 0, held = 0;
+  bool ended = false;
 };
 
 // The rest of the file from `start`, or nothing when it is larger than maxBytes.

@@ -14,8 +14,9 @@ class PcmStream {
   PcmStream(const PcmStream&) = delete;
   PcmStream& operator=(const PcmStream&) = delete;
 
-  // Writes up to `frames` interleaved frames (channels x format bytes each) to `out` and
-  // returns how many; 0 at the end of the stream, or where a damaged stream stops.
+  // Writes up to `frames` interleaved frames (channels x format bytes each) to `out`,
+  // aligned for 16-bit samples, and returns how many; 0 at the end of the stream, or
+  // where a damaged stream stops.
   virtual int Read(unsigned char* out, int frames) = 0;
   // Back to the first frame, so that a loop carries on without a gap; false when the
   // stream cannot go back.
