@@ -42,12 +42,14 @@ bool MusicStream::Start(unsigned int name, std::unique_ptr<PcmStream> stream, bo
   source = name;
   pcm = std::move(stream);
   loop = looping;
-  // A tune in a layout OpenAL cannot take plays as silence that ends at once.
+  // A tune in a layout or at a rate OpenAL cannot take plays as silence that ends at
+  // once; its sizes, read from a damaged header, may be absurd and are never used.
   alFormat = AlFormat(pcm->format, pcm->channels);
-  exhausted = alFormat == 0;
+  exhausted = alFormat == 0 || pcm->hertz < 1;
   bufferFrames = std::clamp(pcm->hertz / kBufferDivisor, 1, kMaxBufferFrames);
-  scratch.resize(static_cast<std::size_t>(bufferFrames) * static_cast<std::size_t>(pcm->channels) *
-                 static_cast<std::size_t>(pcm->format));
+  if (!exhausted)
+    scratch.resize(static_cast<std::size_t>(bufferFrames) * static_cast<std::size_t>(pcm->channels) *
+                   static_cast<std::size_t>(pcm->format));
   alSourceStop(source);
   alSourcei(source, AL_BUFFER, 0);
   // The stream loops; a looping queue would repeat only its own few buffers.

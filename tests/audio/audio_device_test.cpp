@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <thread>
@@ -292,6 +293,16 @@ TEST_F(AudioDevice, ADiscardedBufferIsDeletedOnlyOnceItsSoundHasStopped) {
   EXPECT_TRUE(gxtkAudio::DiscardedBuffers().empty());
 }
 
+// The process's peak resident memory so far.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 int SourceInt(unsigned int source, ALenum what) {
   ALint value = -1;
   alGetSourcei(source, what, &value);
@@ -332,6 +343,14 @@ TEST_F(AudioDevice, MusicStreamsThroughAShortQueueAndAMissingFileStopsIt) {
   EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 0);
   WriteFile(Path("bad.ogg"), "OggS not really");
   EXPECT_EQ(audio->PlayMusic(String(Path("bad.ogg").c_str()), 1), -1);
+  // A WAV whose header claims a layout OpenAL cannot take loads, ends at once, and its
+  // absurd frame size (65535 channels of 8 bytes) allocates nothing.
+  WriteFile(Path("wide.wav"),
+            Riff(Chunk("fmt ", FmtBody(1, 65535, 22050, 64)) + Chunk("data", std::string(100, '\x01'))));
+  const long before = PeakKiB();
+  EXPECT_EQ(audio->PlayMusic(String(Path("wide.wav").c_str()), 1), 0);
+  EXPECT_EQ(audio->MusicState(), 0);
+  EXPECT_LT(PeakKiB() - before, 64 * 1024);
   audio->StopMusic();
   EXPECT_EQ(audio->MusicState(), 0);
 }
