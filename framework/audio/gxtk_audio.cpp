@@ -1,6 +1,7 @@
 // The OpenAL audio device. Sources are scarce, so each channel makes one lazily and
 // keeps it; channel states are tracked here and corrected lazily from OpenAL when a
-// sound has ended. A device that failed to open makes no OpenAL calls at all.
+// sound has ended. Music streams through a short queue on the music channel's source
+// (music_stream.h). A device that failed to open makes no OpenAL calls at all.
 #include "framework/audio/gxtk_audio.h"
 
 #include <AL/al.h>
@@ -12,6 +13,7 @@
 
 #include "framework/app/bb_game.h"
 #include "framework/app/errors.h"
+#include "framework/audio/music_stream.h"
 
 static_assert(std::is_same_v<ALuint, unsigned int>, "OpenAL names are kept as unsigned int");
 
@@ -25,14 +27,6 @@ int lastSerial = 0;
 std::vector<unsigned int>& Discarded() {
   static auto* list = new std::vector<unsigned int>();
   return *list;
-}
-
-ALenum AlFormat(int bytes, int channels) {
-  if (bytes == 1 && channels == 1) return AL_FORMAT_MONO8;
-  if (bytes == 1 && channels == 2) return AL_FORMAT_STEREO8;
-  if (bytes == 2 && channels == 1) return AL_FORMAT_MONO16;
-  if (bytes == 2 && channels == 2) return AL_FORMAT_STEREO16;
-  return 0;  // OpenAL rejects the data; the sample stays silent
 }
 
 }  // namespace
@@ -116,6 +110,7 @@ gxtkAudio::gxtkAudio() {
 
 gxtkAudio::~gxtkAudio() {
   if (live) {
+    music.Release();
     for (gxtkChannel& channel : channels) {
       if (channel.source == 0) continue;
       alSourceStop(channel.source);
@@ -154,7 +149,9 @@ void gxtkAudio::FlushDiscarded() {
   std::vector<unsigned int>& list = Discarded();
   if (list.empty() || !live) return;
   // A stopped source still holds its buffer; let go of it so the buffer can be deleted.
-  for (gxtkChannel& channel : channels) {
+  // The music channel's queue belongs to the stream, which never discards its buffers.
+  for (int i = 0; i < kChannels; ++i) {
+    gxtkChannel& channel = channels[static_cast<std::size_t>(i)];
     if (channel.source != 0 && SourceState(channel) == AL_STOPPED) alSourcei(channel.source, AL_BUFFER, 0);
   }
   std::vector<unsigned int> kept;
@@ -168,6 +165,7 @@ void gxtkAudio::FlushDiscarded() {
 }
 
 int gxtkAudio::Suspend() {
+  suspended = true;
   for (gxtkChannel& channel : channels) {
     if (channel.state == 1 && SourceState(channel) == AL_PLAYING) alSourcePause(channel.source);
   }
@@ -178,7 +176,36 @@ int gxtkAudio::Resume() {
   for (gxtkChannel& channel : channels) {
     if (channel.state == 1 && SourceState(channel) == AL_PAUSED) alSourcePlay(channel.source);
   }
+  suspended = false;
+  UpdateMusic();  // a queue that ran dry before the suspension starts again
   return 0;
+}
+
+void gxtkAudio::Update() {
+  UpdateMusic();
+}
+
+void gxtkAudio::UpdateMusic() {
+  gxtkChannel& chan = channels[kMusicChannel];
+  if (!live || chan.state == 0) return;
+  music.Refill();
+  // The queue ran dry (the loop stalled longer than it lasts) and holds sound again.
+  if (chan.state == 1 && !suspended && SourceState(chan) == AL_STOPPED && !music.Finished()) music.Play();
+}
+
+bool gxtkAudio::Ended(gxtkChannel& chan) {
+  if (&chan == &channels[kMusicChannel]) {
+    UpdateMusic();
+    // A stopped music source that still has sound to come only ran dry.
+    if (!music.Finished()) return false;
+  }
+  return SourceState(chan) == AL_STOPPED;
+}
+
+void gxtkAudio::MarkStopped(gxtkChannel& chan) {
+  chan.state = 0;
+  // The stream's decoder and file bytes go as soon as the tune is over.
+  if (&chan == &channels[kMusicChannel]) music.Stop();
 }
 
 std::shared_ptr<gxtkSample> gxtkAudio::LoadSample(const String& path) {
@@ -214,6 +241,7 @@ int gxtkAudio::PlaySample(const std::shared_ptr<gxtkSample>& sample, int channel
   if (!chan || !sample) return -1;
   ALuint source = chan->AL_Source();
   if (source == 0) return -1;
+  if (channel == kMusicChannel) music.Stop();
   alSourceStop(source);
   alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
   alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
@@ -228,15 +256,15 @@ int gxtkAudio::StopChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
   if (!chan || chan->state == 0) return 0;
   alSourceStop(chan->source);
-  chan->state = 0;
+  MarkStopped(*chan);
   return 0;
 }
 
 int gxtkAudio::PauseChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
   if (!chan || chan->state != 1) return 0;
-  if (SourceState(*chan) == AL_STOPPED) {
-    chan->state = 0;  // it ended before the pause
+  if (Ended(*chan)) {
+    MarkStopped(*chan);  // it ended before the pause
   } else {
     alSourcePause(chan->source);
     chan->state = 2;
@@ -247,7 +275,12 @@ int gxtkAudio::PauseChannel(int channel) {
 int gxtkAudio::ResumeChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
   if (!chan || chan->state != 2) return 0;
-  alSourcePlay(chan->source);
+  if (channel == kMusicChannel) {
+    music.Refill();
+    music.Play();
+  } else {
+    alSourcePlay(chan->source);
+  }
   chan->state = 1;
   return 0;
 }
@@ -255,7 +288,7 @@ int gxtkAudio::ResumeChannel(int channel) {
 int gxtkAudio::ChannelState(int channel) {
   gxtkChannel* chan = Channel(channel);
   if (!chan) return 0;
-  if (chan->state == 1 && SourceState(*chan) == AL_STOPPED) chan->state = 0;
+  if (chan->state == 1 && Ended(*chan)) MarkStopped(*chan);
   return chan->state;
 }
 
@@ -280,8 +313,16 @@ int gxtkAudio::SetRate(int channel, float rate) {
 
 int gxtkAudio::PlayMusic(const String& path, int flags) {
   StopMusic();
-  std::shared_ptr<gxtkSample> sample = LoadSample(path);
-  if (!sample) return -1;
-  PlaySample(sample, kMusicChannel, flags);
+  FlushDiscarded();
+  std::unique_ptr<PcmStream> pcm = OpenMusicFile(path);
+  if (!pcm) return -1;
+  gxtkChannel& chan = channels[kMusicChannel];
+  const ALuint source = chan.AL_Source();
+  // A silent device (or one with no buffers to spare) plays nothing, as with any sound.
+  if (source == 0 || !music.Start(source, std::move(pcm), flags != 0)) return 0;
+  music.Play();
+  chan.sample.reset();
+  chan.flags = flags;
+  chan.state = 1;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/audio/music_stream.h"
 #include "framework/runtime/string.h"
 
 class gxtkAudio;
@@ -68,7 +69,8 @@ class gxtkAudio {
   gxtkAudio& operator=(const gxtkAudio&) = delete;
 
   // Pauses the OpenAL sources of playing channels, and resumes them, without touching
-  // the channels' states: what the game paused stays paused.
+  // the channels' states: what the game paused stays paused. While suspended, a music
+  // queue that ran dry is refilled but not restarted.
   virtual int Suspend();
   virtual int Resume();
   virtual std::shared_ptr<gxtkSample> LoadSample(const String& path);
@@ -84,7 +86,8 @@ class gxtkAudio {
   // pan: an angle in radians around the listener, 0 straight ahead.
   virtual int SetPan(int channel, float pan);
   virtual int SetRate(int channel, float rate);
-  // Decodes the whole file onto the music channel; -1 when it cannot be loaded.
+  // Streams the file on the music channel (flags != 0 loop it); -1 when it cannot be
+  // opened or decoded.
   virtual int PlayMusic(const String& path, int flags);
   virtual int StopMusic() { return StopChannel(kMusicChannel); }
   virtual int PauseMusic() { return PauseChannel(kMusicChannel); }
@@ -92,11 +95,17 @@ class gxtkAudio {
   virtual int MusicState() { return ChannelState(kMusicChannel); }
   virtual int SetMusicVolume(float volume) { return SetVolume(kMusicChannel, volume); }
 
+  // Refills the music queue with what it has played; called on each update of the main
+  // loop. The queue lasts a second: a longer stall lets it run dry, and the music goes on
+  // from where it was at the next call.
+  void Update();
+
   // Detaches buffers from stopped sources and deletes the discarded buffers that no
   // source holds any more; the rest wait for the next call.
   void FlushDiscarded();
   // Buffer names discarded and not yet deleted.
   static const std::vector<unsigned int>& DiscardedBuffers();
+  const MusicStream& Music() const { return music; }
   // True when a context was created and made current: only then can anything sound.
   bool Live() const { return live; }
 
@@ -111,7 +120,13 @@ class gxtkAudio {
   gxtkChannel* Channel(int channel);
   // OpenAL's state of the channel's source (AL_STOPPED when it has none).
   int SourceState(const gxtkChannel& channel) const;
+  // The channel's sound is over: its source stopped and, for music, the stream is done.
+  bool Ended(gxtkChannel& chan);
+  void MarkStopped(gxtkChannel& chan);
+  void UpdateMusic();
 
+  MusicStream music;
+  bool suspended = false;
   bool live = false;
   int serial = 0;
 };

@@ -1,10 +1,15 @@
 // Ogg Vorbis through Debian's stb_vorbis (implementation in libstb): whole-file decoding
-// into 16-bit interleaved PCM, with the decoder's own memory and the decoded audio both
-// held to fixed bounds so that a forged stream cannot exhaust the machine.
+// into 16-bit interleaved PCM, and the streamed decoding of music, with the decoder's own
+// memory and the decoded audio held to fixed bounds so that a forged stream cannot
+// exhaust the machine.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
+#include "framework/audio/pcm_stream.h"
 #include "framework/audio/sample_decoding.h"
 #include "framework/audio/vorbis_headers.h"
 
@@ -32,7 +37,97 @@ struct Arena {
   Arena& operator=(const Arena&) = delete;
 };
 
+bool PlayableInfo(const stb_vorbis_info& info) {
+  return info.channels >= 1 && info.channels <= kMaxOggChannels && info.sample_rate != 0 &&
+         info.sample_rate <= INT_MAX;
+}
+
+// Decodes from the file's bytes, which it keeps; the arena bounds the decoder's memory
+// for as long as the stream lives. Frame by frame and ending at the first frame that
+// gives nothing, as LoadOGG does, so a damaged stream plays what the whole decode gives.
+class OggStream final : public PcmStream {
+ public:
+  OggStream(std::vector<unsigned char> bytes, std::unique_ptr<Arena> arena, stb_vorbis* decoder,
+            const stb_vorbis_info& info)
+      : PcmStream(info.channels, 2, static_cast<int>(info.sample_rate)),
+        bytes(std::move(bytes)),
+        arena(std::move(arena)),
+        decoder(decoder),
+        frame(static_cast<std::size_t>(info.channels) * kFrameChunk) {}
+  ~OggStream() override { stb_vorbis_close(decoder); }
+
+  int Read(unsigned char* out, int frames) override {
+    const auto ch = static_cast<std::size_t>(channels);
+    int done = 0;
+    while (done < frames && (next < held || DecodeFrame())) {
+      const int n = std::min(frames - done, held - next);
+      std::memcpy(out + static_cast<std::size_t>(done) * ch * sizeof(short),
+                  frame.data() + static_cast<std::size_t>(next) * ch,
+                  static_cast<std::size_t>(n) * ch * sizeof(short));
+      next += n;
+      done += n;
+    }
+    return done;
+  }
+
+  bool Rewind() override {
+    next = held = 0;
+    ended = stb_vorbis_seek_start(decoder) == 0;
+    return !ended;
+  }
+
+ private:
+  bool DecodeFrame() {
+    if (ended) return false;
+    next = 0;
+    held = stb_vorbis_get_frame_short_interleaved(decoder, channels, frame.data(),
+                                                  static_cast<int>(frame.size()));
+    ended = held <= 0;
+    if (ended) held = 0;
+    return !ended;
+  }
+
+  std::vector<unsigned char> bytes;  // the decoder reads from these
+  std::unique_ptr<Arena> arena;
+  stb_vorbis* decoder;
+  std::vector<short> frame;  // the frame last decoded, handed out from `next`
+  int next = 0, held = 0;
+  bool ended = false;
+};
+
+// The rest of the file from `start`, or nothing when it is larger than maxBytes.
+bool ReadRest(std::FILE* file, long start, long maxBytes, std::vector<unsigned char>& bytes) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(file);
+  if (end < start || end - start > maxBytes || end - start > INT_MAX ||
+      std::fseek(file, start, SEEK_SET) != 0)
+    return false;
+  bytes.resize(static_cast<std::size_t>(end - start));
+  return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 }  // namespace
+
+std::unique_ptr<PcmStream> OpenOggStream(std::FILE* file, long maxFileBytes) {
+  const long start = std::ftell(file);
+  std::vector<unsigned char> bytes;
+  if (start < 0 || !ReadRest(file, start, maxFileBytes, bytes)) return nullptr;
+  // stb_vorbis trusts some sizes in the headers: look at them first.
+  if (std::fseek(file, start, SEEK_SET) != 0 || !VorbisHeadersSafe(file)) return nullptr;
+
+  auto arena = std::make_unique<Arena>();
+  if (!arena->alloc.alloc_buffer) return nullptr;
+  int error = 0;
+  stb_vorbis* decoder =
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &arena->alloc);
+  if (!decoder) return nullptr;
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+  if (!PlayableInfo(info)) {
+    stb_vorbis_close(decoder);
+    return nullptr;
+  }
+  return std::make_unique<OggStream>(std::move(bytes), std::move(arena), decoder, info);
+}
 
 unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format, int* hertz,
                        std::size_t maxBytes) {
@@ -48,7 +143,7 @@ unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format,
 
   stb_vorbis_info info = stb_vorbis_get_info(decoder);
   int ch = info.channels;
-  if (ch < 1 || ch > kMaxOggChannels || info.sample_rate == 0 || info.sample_rate > INT_MAX) {
+  if (!PlayableInfo(info)) {
     stb_vorbis_close(decoder);
     return nullptr;
   }

@@ -93,6 +93,8 @@ void GameDelegate::ResumeGame() {
 
 void GameDelegate::UpdateGame() {
   ValidateDeviceWindow(true);
+  // Streamed music is refilled here, on whichever device the game plays through.
+  if (gxtkAudio* device = GetAudioDevice()) device->Update();
   input->BeginUpdate();
   _app->OnUpdate();
   input->EndUpdate();

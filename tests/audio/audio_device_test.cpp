@@ -1,17 +1,18 @@
 // The OpenAL device on OpenAL Soft's null backend: channel states and their lazy
 // corrections, suspend and resume, parameters that outlive a restart, the take-over of
-// a stopped channel's source, deferred buffer deletion and the music channel.
+// a stopped channel's source, deferred buffer deletion and the music channel's queue.
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <thread>
 
-#include "framework/platform/glfw_game.h"
 #include "framework/audio/gxtk_audio.h"
+#include "framework/platform/glfw_game.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -292,31 +293,109 @@ TEST_F(AudioDevice, ADiscardedBufferIsDeletedOnlyOnceItsSoundHasStopped) {
   EXPECT_TRUE(gxtkAudio::DiscardedBuffers().empty());
 }
 
-TEST_F(AudioDevice, MusicIsDecodedWholeAndAMissingFileStopsIt) {
+// The process's peak resident memory so far.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+int SourceInt(unsigned int source, ALenum what) {
+  ALint value = -1;
+  alGetSourcei(source, what, &value);
+  return value;
+}
+
+TEST_F(AudioDevice, MusicStreamsThroughAShortQueueAndAMissingFileStopsIt) {
   ASSERT_EQ(audio->PlayMusic(String(Path("music.ogg").c_str()), 1), 0);
   EXPECT_EQ(audio->MusicState(), 1);
-  unsigned int first = Channel(32).sample->buffer;
-  EXPECT_EQ(BufferInt(first, AL_SIZE), 22050 * 2 * 2);
+  const unsigned int source = Channel(32).source;
+  EXPECT_EQ(SourceInt(source, AL_SOURCE_TYPE), AL_STREAMING);
+  EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), MusicStream::kBuffers);
+  EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_FALSE);  // the stream loops, not the queue
+  // Each buffer holds a quarter of a second, never the whole tune.
+  for (unsigned int buffer : audio->Music().Buffers())
+    EXPECT_EQ(BufferInt(buffer, AL_SIZE), 22050 / 4 * 2 * 2);
   audio->PauseMusic();
   EXPECT_EQ(audio->MusicState(), 2);
+  EXPECT_EQ(AlState(source), AL_PAUSED);
   audio->ResumeMusic();
   EXPECT_EQ(audio->MusicState(), 1);
+  EXPECT_EQ(AlState(source), AL_PLAYING);
   audio->SetMusicVolume(0.5f);
   ALfloat gain = 0;
-  alGetSourcef(Channel(32).source, AL_GAIN, &gain);
+  alGetSourcef(source, AL_GAIN, &gain);
   EXPECT_FLOAT_EQ(gain, 0.5f);
 
-  // The next tune replaces the first, whose buffer goes once nothing holds it.
+  // The next tune replaces the first on the same source and buffers, in its own format:
+  // half a second unlooped is two full buffers and one frame.
   ASSERT_EQ(audio->PlayMusic(String(Path("music2.ogg").c_str()), 0), 0);
-  EXPECT_EQ(BufferInt(Channel(32).sample->buffer, AL_SIZE), 11025 * 2);
-  audio->FlushDiscarded();
-  EXPECT_FALSE(alIsBuffer(first));
+  EXPECT_EQ(Channel(32).source, source);
+  EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 3);
+  EXPECT_EQ(BufferInt(audio->Music().Buffers()[0], AL_CHANNELS), 1);
 
   EXPECT_EQ(audio->PlayMusic(String(Path("missing.ogg").c_str()), 1), -1);
   EXPECT_EQ(audio->MusicState(), 0);
-  EXPECT_EQ(AlState(Channel(32).source), AL_STOPPED);
+  EXPECT_EQ(AlState(source), AL_STOPPED);
+  EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 0);
+  WriteFile(Path("bad.ogg"), "OggS not really");
+  EXPECT_EQ(audio->PlayMusic(String(Path("bad.ogg").c_str()), 1), -1);
+  // A WAV whose header claims a layout OpenAL cannot take loads, ends at once, and its
+  // absurd frame size (65535 channels of 8 bytes) allocates nothing.
+  WriteFile(Path("wide.wav"),
+            Riff(Chunk("fmt ", FmtBody(1, 65535, 22050, 64)) + Chunk("data", std::string(100, '\x01'))));
+  const long before = PeakKiB();
+  EXPECT_EQ(audio->PlayMusic(String(Path("wide.wav").c_str()), 1), 0);
+  EXPECT_EQ(audio->MusicState(), 0);
+  EXPECT_LT(PeakKiB() - before, 64 * 1024);
   audio->StopMusic();
   EXPECT_EQ(audio->MusicState(), 0);
+}
+
+// Nothing updates the device here until the queue has run dry, as in a stall of the main
+// loop longer than the queue lasts.
+TEST_F(AudioDevice, MusicThatRanDryGoesOnUnlessSuspendedOrPausedAndOnlyItsRealEndStopsIt) {
+  ASSERT_EQ(audio->PlayMusic(String(Path("music.ogg").c_str()), 1), 0);
+  const unsigned int source = Channel(32).source;
+  auto runDry = [&] { return WaitFor([&] { return AlState(source) == AL_STOPPED; }); };
+  ASSERT_TRUE(runDry());
+  EXPECT_EQ(audio->MusicState(), 1);
+  EXPECT_EQ(AlState(source), AL_PLAYING);
+
+  // Suspended: refilled, but silent until the resumption.
+  ASSERT_TRUE(runDry());
+  audio->Suspend();
+  audio->Update();
+  EXPECT_EQ(audio->MusicState(), 1);
+  EXPECT_EQ(AlState(source), AL_STOPPED);
+  EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), MusicStream::kBuffers);
+  audio->Resume();
+  EXPECT_EQ(AlState(source), AL_PLAYING);
+
+  // Paused by the game while suspended: the resumption leaves it paused, the game's
+  // resume plays it.
+  ASSERT_TRUE(runDry());
+  audio->Suspend();
+  audio->PauseMusic();
+  EXPECT_EQ(audio->MusicState(), 2);
+  audio->Resume();
+  audio->Update();
+  EXPECT_NE(AlState(source), AL_PLAYING);
+  audio->ResumeMusic();
+  EXPECT_EQ(audio->MusicState(), 1);
+  EXPECT_EQ(AlState(source), AL_PLAYING);
+
+  // Without a loop the tune ends, and that is final.
+  ASSERT_EQ(audio->PlayMusic(String(Path("music.ogg").c_str()), 0), 0);
+  ASSERT_TRUE(WaitFor([&] { return audio->MusicState() == 0; }));
+  EXPECT_EQ(AlState(source), AL_STOPPED);
+  EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 0);
+  audio->ResumeMusic();
+  audio->Update();
+  EXPECT_EQ(AlState(source), AL_STOPPED);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <numbers>
 
-#include "framework/platform/glfw_game.h"
 #include "framework/audio/audio_module.h"
+#include "framework/platform/glfw_game.h"
 #include "game/app/sounds.h"
 #include "game/save/settings_slots.h"
 #include "tests/audio/audio_fixtures.h"
@@ -112,10 +112,12 @@ class GameAudio : public testing::Test {
   }
 
   int State(int channel) { return h.audio->ChannelState(channel); }
-  // The size of the tune on the music channel: which file is playing.
-  int MusicBytes() {
-    auto& music = h.audio->channels[gxtkAudio::kMusicChannel];
-    return music.sample ? BufferSize(music.sample->buffer) : 0;
+  // The channel count of the tune on the music channel (the first of its queue): which
+  // file is playing, since one tune is stereo and the other mono.
+  int MusicChannels() {
+    ALint channels = 0;
+    alGetBufferi(h.audio->Music().Buffers()[0], AL_CHANNELS, &channels);
+    return channels;
   }
 
   GameHarness h;
@@ -201,7 +203,7 @@ TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
   EXPECT_EQ(h.audio->MusicState(), 0);
 
   app->PlayTune("Frobble", 1);
-  EXPECT_EQ(MusicBytes(), 22050 * 2 * 2);
+  EXPECT_EQ(MusicChannels(), 2);
   ASSERT_EQ(h.audio->MusicState(), 1);
 
   app->settings[Setting::kSoundMode] = 2;
@@ -214,7 +216,7 @@ TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
   app->PlayTune("-1", 1);
   EXPECT_EQ(h.audio->MusicState(), 1);
   EXPECT_EQ(app->musicPlaying, 1);
-  EXPECT_EQ(MusicBytes(), 11025 * 2);
+  EXPECT_EQ(MusicChannels(), 1);
 
   app->StopTune();
   EXPECT_EQ(h.audio->MusicState(), 0);

@@ -1,6 +1,6 @@
 // The WAV reader against a table of small well-formed and damaged files, read both from
 // a file and from a pipe; the choice of decoder by extension; Ogg Vorbis decoding of
-// generated, truncated and garbage streams.
+// generated, truncated and garbage streams, whole and as the stream music plays from.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/platform/glfw_game.h"
+#include "framework/audio/pcm_stream.h"
 #include "framework/audio/sample_decoding.h"
+#include "framework/platform/glfw_game.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -280,6 +281,34 @@ TEST(OggReader, StopsDecodingAtTheMemoryBound) {
   EXPECT_GT(length, 0);
   EXPECT_LE(static_cast<std::size_t>(length) * 2, kBound);
   std::free(data);
+}
+
+// The same samples as the whole decode are checked by the Ogg fuzzer and the music
+// capture tests; here, what the stream refuses to open.
+TEST(OggStream, RefusesWhatTheWholeDecoderRefusesAndFilesPastItsBound) {
+  TempDir dir;
+  ASSERT_TRUE(WriteOgg(dir.File("full.ogg"), 2, 22050, 22050));
+  const std::string full = ReadFile(dir.File("full.ogg"));
+  auto open = [&](const std::string& bytes, long bound) {
+    WriteFile(dir.File("s.ogg"), bytes);
+    std::FILE* f = std::fopen(dir.File("s.ogg").c_str(), "rb");
+    std::unique_ptr<PcmStream> stream = f ? OpenOggStream(f, bound) : nullptr;
+    if (f) std::fclose(f);
+    return stream;
+  };
+  std::string scrambled = full;
+  for (std::size_t i = 0; i < scrambled.size(); i += 3) scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+  for (const std::string& bytes : {std::string(), Bytes(5000, 9), full.substr(0, 40), scrambled}) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(open(bytes, kMaxOggStreamFileBytes), nullptr);
+  }
+  const long size = static_cast<long>(full.size());
+  EXPECT_EQ(open(full, size - 1), nullptr);
+  std::unique_ptr<PcmStream> stream = open(full, size);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->channels, 2);
+  EXPECT_EQ(stream->hertz, 22050);
+  EXPECT_EQ(stream->format, 2);
 }
 
 }  // namespace
