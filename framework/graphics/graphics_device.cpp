@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "framework/app/bb_game.h"
@@ -52,8 +53,19 @@ void gxtkGraphics::BackbufferChanged(int w, int h) {
   backbufferHeight = h;
 }
 
-gxtkGraphics::gxtkGraphics() {
+void gxtkGraphics::ClearToBlack() {
+  if (!contextCurrent) return;
+  glViewport(0, 0, backbufferWidth, backbufferHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+gxtkGraphics::gxtkGraphics() : whiteTexel(std::make_shared<gxtkSurface>()) {
   TakeBackbufferSize();
+  // Its pixel lives in memory (there is no file to read it from), so it survives a new context.
+  auto* white = static_cast<unsigned char*>(std::malloc(4));
+  if (white) std::memset(white, 255, 4);
+  whiteTexel->SetData(white, 1, 1, 4);
   for (int q = 0; q < kMaxQuads; ++q) {
     auto* i = &quadIndices[static_cast<std::size_t>(q) * 6];
     const auto base = static_cast<std::uint16_t>(q * 4);
@@ -94,7 +106,7 @@ int gxtkGraphics::BeginRender() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   additiveBlend = false;
-  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_TEXTURE_2D);
   batchCount = 0;
   return 1;
 }
@@ -200,11 +212,7 @@ gxtkVertex* gxtkGraphics::Begin(int kind, int count, const std::shared_ptr<gxtkS
 void gxtkGraphics::Flush() {
   if (batchCount == 0) return;
   ++flushCount;
-  const bool textured = batchSurface != nullptr;
-  if (textured) {
-    glEnable(GL_TEXTURE_2D);
-    batchSurface->Bind();
-  }
+  (batchSurface ? *batchSurface : *whiteTexel).Bind();
   switch (batchKind) {
     case kPoints:
       glDrawArrays(GL_POINTS, 0, batchCount);
@@ -229,7 +237,6 @@ void gxtkGraphics::Flush() {
       }
       break;
   }
-  if (textured) glDisable(GL_TEXTURE_2D);
   batchCount = 0;
 }
 

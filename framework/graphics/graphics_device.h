@@ -48,6 +48,9 @@ class gxtkGraphics {
   static bool ContextCurrent();
   // The size in pixels of the framebuffer that the next frame is drawn into.
   static void BackbufferChanged(int width, int height);
+  // Clears the whole framebuffer to opaque black, with no device made yet: the start-up
+  // frame that the platform shows before the game's devices and pictures are ready.
+  static void ClearToBlack();
 
   virtual int Width() { return width; }
   virtual int Height() { return height; }
@@ -157,4 +160,8 @@ class gxtkGraphics {
   int batchKind = 0;
   int batchCount = 0;
   std::shared_ptr<gxtkSurface> batchSurface;
+  // Untextured primitives are drawn through it, so the GL state stays textured, modulated
+  // and blended throughout: llvmpipe compiles a pixel program per state combination, and
+  // each costs a compile on first use and code memory for the rest of the run.
+  std::shared_ptr<gxtkSurface> whiteTexel;
 };
