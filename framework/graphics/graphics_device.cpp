@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "framework/app/bb_game.h"
@@ -60,12 +59,8 @@ void gxtkGraphics::ClearToBlack() {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-gxtkGraphics::gxtkGraphics() : whiteTexel(std::make_shared<gxtkSurface>()) {
+gxtkGraphics::gxtkGraphics() {
   TakeBackbufferSize();
-  // Its pixel lives in memory (there is no file to read it from), so it survives a new context.
-  auto* white = static_cast<unsigned char*>(std::malloc(4));
-  if (white) std::memset(white, 255, 4);
-  whiteTexel->SetData(white, 1, 1, 4);
   for (int q = 0; q < kMaxQuads; ++q) {
     auto* i = &quadIndices[static_cast<std::size_t>(q) * 6];
     const auto base = static_cast<std::uint16_t>(q * 4);
@@ -106,7 +101,7 @@ int gxtkGraphics::BeginRender() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   additiveBlend = false;
-  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_2D);
   batchCount = 0;
   return 1;
 }
@@ -212,7 +207,11 @@ gxtkVertex* gxtkGraphics::Begin(int kind, int count, const std::shared_ptr<gxtkS
 void gxtkGraphics::Flush() {
   if (batchCount == 0) return;
   ++flushCount;
-  (batchSurface ? *batchSurface : *whiteTexel).Bind();
+  const bool textured = batchSurface != nullptr;
+  if (textured) {
+    glEnable(GL_TEXTURE_2D);
+    batchSurface->Bind();
+  }
   switch (batchKind) {
     case kPoints:
       glDrawArrays(GL_POINTS, 0, batchCount);
@@ -237,6 +236,7 @@ void gxtkGraphics::Flush() {
       }
       break;
   }
+  if (textured) glDisable(GL_TEXTURE_2D);
   batchCount = 0;
 }
 

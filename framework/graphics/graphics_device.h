@@ -159,9 +159,8 @@ class gxtkGraphics {
   std::array<std::uint16_t, kMaxQuads * 6> quadIndices{};
   int batchKind = 0;
   int batchCount = 0;
+  // Untextured primitives keep GL's texturing off rather than sampling a white texel:
+  // it would spare llvmpipe two pixel programs (about 0.3 MiB) but sampling a texel per
+  // pixel doubles the CPU of large translucent fills (the pause screen's shade).
   std::shared_ptr<gxtkSurface> batchSurface;
-  // Untextured primitives are drawn through it, so the GL state stays textured, modulated
-  // and blended throughout: llvmpipe compiles a pixel program per state combination, and
-  // each costs a compile on first use and code memory for the rest of the run.
-  std::shared_ptr<gxtkSurface> whiteTexel;
 };
