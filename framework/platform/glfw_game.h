@@ -99,10 +99,10 @@ class BBGlfwGame : public BBGame {
   static void OnMousePos(GLFWwindow* window, double x, double y);
   static void OnWindowClose(GLFWwindow* window);
   static void OnWindowRefresh(GLFWwindow* window);
-  // The loop's render and update steps timed for FROBBLE_STATS (framework/app/frame_stats.h).
-  void StatsRender(FrameStats& stats);
   // Shows a black frame in the new window at once (see Run).
   void PresentStartFrame();
+  // The loop's render and update steps timed for FROBBLE_STATS (framework/app/frame_stats.h).
+  void StatsRender(FrameStats& stats);
   void StatsUpdate(FrameStats* stats);
   bool PassEnd(FrameStats* stats);
   // Window pixels per screen coordinate, for pointer positions.
