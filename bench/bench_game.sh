@@ -7,10 +7,12 @@
 #   - CPU seconds per minute (all threads, from /proc) in the menu, in play (holding Left
 #     and Right in turns, as a player does), on the pause screen and while another
 #     window has the focus (the game is suspended);
-#   - draw calls per drawn frame on each screen and the longest loop pass in play
-#     (render + swap + updates; one update at 60 per second leaves 16.7 ms);
+#   - draw calls per drawn frame on each screen and the loop pass in play (render + swap +
+#     updates; one update at 60 per second leaves 16.7 ms): the median of the per-second
+#     medians, the worst per-second 99th percentile and the longest pass;
 #   - peak resident memory (VmHWM), and the share above a bare GLFW window with a GL
-#     context of the same size (bench/gl_baseline, measured in the same run).
+#     context of the same size (bench/gl_baseline, measured in the same run, in turns with
+#     the games; its row gives its own launch to first visible window).
 # Executables are run in turns (A B A B ...) so that their figures share the machine's
 # noise. With --peer PATH the peer comparison script runs after, on the first one.
 #
@@ -27,7 +29,7 @@ while [ $# -gt 0 ]; do
     --display) disp=:${2#:}; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -105,6 +107,58 @@ field() {
   ' "$stats"
 }
 
+# passq FROM TO: "p50/p99" of the play passes: the median of the per-second medians and
+# the largest per-second 99th percentile (the lines carry pass_ms=<p50>/<p99>).
+passq() {
+  awk -v from="$1" -v to="$2" '
+    /frames=/ {
+      t = 0; v = ""
+      for (i = 1; i <= NF; i++) {
+        split($i, kv, "=")
+        if (kv[1] == "t_ms") t = kv[2]
+        if (kv[1] == "pass_ms") v = kv[2]
+      }
+      if (t <= from + 1100 || t > to + 100 || v == "") next
+      split(v, q, "/"); med[++n] = q[1] + 0; if (q[2] + 0 > p99) p99 = q[2] + 0
+    }
+    END {
+      if (!n) { print "NA"; exit }
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && med[j - 1] > med[j]; j--) { x = med[j]; med[j] = med[j - 1]; med[j - 1] = x }
+      printf "%.1f/%.1f\n", med[int((n + 1) / 2)], p99
+    }
+  ' "$stats"
+}
+
+# visible_wait PID TITLE: waits (polling every 10 ms, up to 4 s) for the process's window.
+visible_wait() {
+  local w=
+  for _ in $(seq 400); do
+    w=$(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    sleep 0.01
+  done
+  echo "$w"
+}
+
+# run_baseline SIZE: the bare GL window: launch to visible window and peak memory; sets
+# base_peak for the games of the same size in this round and prints its row.
+run_baseline() {
+  local size=$1 w h flag= t0 pid wid visible kib
+  w=${size%x*} h=${size#*x}
+  [ "$size" = 1920x1080 ] && flag=--fullscreen
+  t0=$(now_ms)
+  "$baseline" "$w" "$h" 3 $flag >"$work/baseline.out" 2>&1 &
+  pid=$!
+  wid=$(visible_wait "$pid" '^GL baseline$')
+  visible=$(( $(now_ms) - t0 ))
+  [ -n "$wid" ] || visible=NA
+  wait "$pid"
+  kib=$(awk '/peak_kib/ {print $2}' "$work/baseline.out")
+  base_peak[$size]=$(echo "scale=1; ${kib:-0} / 1024" | bc)
+  printf '%-22s %-9s %7s %7s %7s %6s %6s %6s %6s %-15s %11s %6s %7s %6s %4s\n' "gl_baseline" "$size" "$visible" \
+    NA NA NA NA NA NA NA NA NA "${base_peak[$size]}" 0 0
+}
+
 # run EXE WIDTH: one run of the game; prints one table row.
 run() {
   local exe=$1 size=$2 home pid t0 wid visible first menu peak
@@ -114,12 +168,7 @@ run() {
   t0=$(now_ms)
   (cd "$home" && FROBBLE_STATS="$stats" exec "$exe" >"$home/out.log" 2>&1) &
   pid=$!
-  wid=
-  for _ in $(seq 400); do
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Frobble Blocks$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.01
-  done
+  wid=$(visible_wait "$pid" '^Frobble Blocks$')
   visible=$(( $(now_ms) - t0 ))
   [ -n "$wid" ] || { echo "no window"; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return; }
   xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -160,31 +209,24 @@ run() {
   done
   local draws="$(field draws_per_frame "$from_menu" "$to_menu" avg)/$(field draws_per_frame "$from_play" "$to_play" avg)/$(field draws_per_frame "$from_pause" "$to_pause" avg)"
   local passmax fps
-  passmax=$(field pass_ms_max "$from_play" "$to_play" max)
+  passmax="$(passq "$from_play" "$to_play")/$(field pass_ms_max "$from_play" "$to_play" max)"
   fps=$(field presented "$from_play" "$to_play" avg)
   local base=${base_peak[$size]:-0} share=NA
   [ -n "$peak" ] && share=$(echo "scale=1; $peak - $base" | bc)
-  printf '%-22s %-9s %7s %7s %7s %s %-15s %6s %6s %7s %6s %4s\n' "$(basename "$(dirname "$exe")")/$(basename "$exe")" \
+  printf '%-22s %-9s %7s %7s %7s %s %-15s %11s %6s %7s %6s %4s\n' "$(basename "$(dirname "$exe")")/$(basename "$exe")" \
     "$size" "$visible" "${first:-NA}" "${menu:-NA}" "$(printf '%6s %6s %6s %6s' $row)" "$draws" "$passmax" "$fps" \
     "${peak:-NA}" "$share" "$status"
 }
 
 declare -A base_peak
-for size in 640x480 1920x1080; do
-  w=${size%x*} h=${size#*x} flag=
-  [ "$size" = 1920x1080 ] && flag=--fullscreen
-  if [ -x "$baseline" ]; then
-    kib=$("$baseline" "$w" "$h" 3 $flag | awk '/peak_kib/ {print $2}')
-    base_peak[$size]=$(echo "scale=1; ${kib:-0} / 1024" | bc)
-  fi
-done
-echo "GL baseline (bare GLFW window + GL context, peak MiB): 640x480 ${base_peak[640x480]:-NA}, 1920x1080 ${base_peak[1920x1080]:-NA}"
+[ -x "$baseline" ] || echo "bench_game.sh: no $baseline: shares are against 0" >&2
 echo "cpu columns: CPU seconds per minute (all threads); draws: per drawn frame menu/play/pause;"
-echo "pass_max: longest render+swap+updates in play (ms); fps: frames presented per second in play"
-printf '%-22s %-9s %7s %7s %7s %6s %6s %6s %6s %-15s %6s %6s %7s %6s %4s\n' game size visible first menu \
-  menu_c play_c pause_c susp_c draws pass_max fps peak_MiB share exit
+echo "pass p50/p99/max: render+swap+updates in play (ms; see the header); fps: frames presented per second in play"
+printf '%-22s %-9s %7s %7s %7s %6s %6s %6s %6s %-15s %11s %6s %7s %6s %4s\n' game size visible first menu \
+  menu_c play_c pause_c susp_c draws pass_p50/p99/max fps peak_MiB share exit
 for r in $(seq "$rounds"); do
   for size in 640x480 1920x1080; do
+    [ -x "$baseline" ] && run_baseline "$size"
     for exe in "${exes[@]}"; do run "$exe" "$size"; done
   done
 done

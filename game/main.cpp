@@ -1,5 +1,7 @@
 // Process entry of Frobble Blocks. The game takes no command line beyond --help and
 // --version; anything else is a usage error (status 2).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,10 +22,17 @@ constexpr const char* kUsage =
     "F11 full screen, F4 quit. Scores are kept in .zorvexstate in the folder the game\n"
     "starts in; the installed game starts in ~/.local/share/frobble-blocks.\n";
 
+constexpr int kMmapThreshold = 128 * 1024;  // glibc's own starting value
+
 }  // namespace
 
 int main(int argc, char** argv) {
   GuardStandardStreams();
+  // A fixed threshold: glibc would otherwise raise it to the size of each large block
+  // freed (decoded pictures, textures of a mode switch), after which blocks that size come
+  // from the heap and their pages stay resident once freed. Set here, not in the
+  // environment, so every way of starting the game gets it.
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   // One argument at most, decided before any window or sound device opens, so a typo
   // costs nothing but the usage text.
   if (argc > 2) {

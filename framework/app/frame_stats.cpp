@@ -2,7 +2,7 @@
 //   t_ms=<wall clock> frames=<renders> presented=<swaps> updates=<n>
 //   draws_per_frame=<device flushes per drawn frame> gl_draws_per_frame=<GL draw calls>
 //   update_ms=<avg>/<max> render_ms=<avg>/<max> swap_ms=<avg>/<max> pass_ms_max=<max>
-//   cpu_ms=<process CPU time in the interval, all threads>
+//   pass_ms=<median>/<99th percentile> cpu_ms=<process CPU time in the interval, all threads>
 // and event lines "t_ms=<wall clock> event=<name>".
 #include "framework/app/frame_stats.h"
 
@@ -16,6 +16,14 @@
 FrameStats* FrameStats::active = nullptr;
 
 namespace {
+
+// The q-quantile (0..1) of `values` by nearest rank; reorders them. 0 when empty.
+double Quantile(std::vector<double>& values, double q) {
+  if (values.empty()) return 0;
+  const auto rank = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+  return values[rank];
+}
 
 double ProcessCpuSeconds() {
   timespec ts{};
@@ -38,7 +46,9 @@ void FrameStats::OpenFromEnvironment() {
 }
 
 FrameStats::FrameStats(std::FILE* file)
-    : out(file), intervalStart(Clock::now()), cpuAtStart(ProcessCpuSeconds()) {}
+    : out(file), intervalStart(Clock::now()), cpuAtStart(ProcessCpuSeconds()) {
+  passTimes.reserve(4096);  // a second of passes without reallocating in the loop
+}
 
 long long FrameStats::WallMillis() {
   timespec ts{};
@@ -84,6 +94,7 @@ void FrameStats::Render(double renderSeconds, double swapSeconds, bool wasPresen
 
 void FrameStats::PassEnd(double workSeconds) {
   passMax = std::max(passMax, workSeconds);
+  passTimes.push_back(workSeconds);
   if (Seconds(intervalStart, Clock::now()) >= 1.0) WriteLine();
 }
 
@@ -99,15 +110,18 @@ void FrameStats::WriteLine() {
   const auto avgMs = [](double sum, int n) { return n > 0 ? sum * 1000 / n : 0.0; };
   std::fprintf(out,
                "t_ms=%lld frames=%d presented=%d updates=%d draws_per_frame=%.1f gl_draws_per_frame=%.1f "
-               "update_ms=%.3f/%.3f render_ms=%.3f/%.3f swap_ms=%.3f/%.3f pass_ms_max=%.3f cpu_ms=%.0f\n",
+               "update_ms=%.3f/%.3f render_ms=%.3f/%.3f swap_ms=%.3f/%.3f pass_ms_max=%.3f pass_ms=%.3f/%.3f "
+               "cpu_ms=%.0f\n",
                WallMillis(), renders, presented, updates, static_cast<double>(flushes) / drawn,
                static_cast<double>(glDraws) / drawn, avgMs(updateSum, updates), updateMax * 1000,
                avgMs(renderSum, renders), renderMax * 1000, avgMs(swapSum, presented), swapMax * 1000,
-               passMax * 1000, (cpu - cpuAtStart) * 1000);
+               passMax * 1000, Quantile(passTimes, 0.5) * 1000, Quantile(passTimes, 0.99) * 1000,
+               (cpu - cpuAtStart) * 1000);
   std::fflush(out);
   cpuAtStart = cpu;
   intervalStart = Clock::now();
   updates = renders = presented = 0;
   flushes = glDraws = 0;
   updateSum = updateMax = renderSum = renderMax = swapSum = swapMax = passMax = 0;
+  passTimes.clear();
 }

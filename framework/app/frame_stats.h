@@ -53,6 +53,7 @@ class FrameStats {
   double renderSum = 0, renderMax = 0;
   double swapSum = 0, swapMax = 0;
   double passMax = 0;
+  std::vector<double> passTimes;  // this interval's passes, for its median and 99th percentile
   double cpuAtStart = 0;
 };
 

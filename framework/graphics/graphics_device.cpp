@@ -52,6 +52,13 @@ void gxtkGraphics::BackbufferChanged(int w, int h) {
   backbufferHeight = h;
 }
 
+void gxtkGraphics::ClearToBlack() {
+  if (!contextCurrent) return;
+  glViewport(0, 0, backbufferWidth, backbufferHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
 gxtkGraphics::gxtkGraphics() {
   TakeBackbufferSize();
   for (int q = 0; q < kMaxQuads; ++q) {

@@ -48,6 +48,9 @@ class gxtkGraphics {
   static bool ContextCurrent();
   // The size in pixels of the framebuffer that the next frame is drawn into.
   static void BackbufferChanged(int width, int height);
+  // Clears the whole framebuffer to opaque black, with no device made yet: the start-up
+  // frame that the platform shows before the game's devices and pictures are ready.
+  static void ClearToBlack();
 
   virtual int Width() { return width; }
   virtual int Height() { return height; }
@@ -156,5 +159,8 @@ class gxtkGraphics {
   std::array<std::uint16_t, kMaxQuads * 6> quadIndices{};
   int batchKind = 0;
   int batchCount = 0;
+  // Untextured primitives keep GL's texturing off rather than sampling a white texel:
+  // it would spare llvmpipe two pixel programs (about 0.3 MiB) but sampling a texel per
+  // pixel doubles the CPU of large translucent fills (the pause screen's shade).
   std::shared_ptr<gxtkSurface> batchSurface;
 };

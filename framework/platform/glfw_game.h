@@ -99,6 +99,8 @@ class BBGlfwGame : public BBGame {
   static void OnMousePos(GLFWwindow* window, double x, double y);
   static void OnWindowClose(GLFWwindow* window);
   static void OnWindowRefresh(GLFWwindow* window);
+  // Shows a black frame in the new window at once (see Run).
+  void PresentStartFrame();
   // The loop's render and update steps timed for FROBBLE_STATS (framework/app/frame_stats.h).
   void StatsRender(FrameStats& stats);
   void StatsUpdate(FrameStats* stats);

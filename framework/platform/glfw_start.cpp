@@ -1,6 +1,6 @@
 // Process start-up on GLFW: GLFW itself (and why it could not start), the players'
 // gamepad mappings, the framework's globals, the first window sized for the screen's
-// density, and the loop until that window closes.
+// density with a black frame shown in it at once, and the loop until that window closes.
 #include "framework/platform/glfw_game.h"
 
 #define GLFW_INCLUDE_NONE
@@ -15,6 +15,7 @@
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
+#include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 
 int g_argc = 0;
@@ -64,8 +65,22 @@ WindowSize StartWindowSize(float contentScale, int desktopWidth, int desktopHeig
 void BBGlfwGame::Run() {
   const WindowSize size = ScaledStartWindow();
   SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, 0, false);
+  PresentStartFrame();
   StartGame();
   while (LoopPass()) {
+  }
+}
+
+// Opening the audio device, reading the state file and decoding the loading screen's
+// pictures all wait behind this frame; the game's own first frame is black too (its
+// background before anything is drawn), so the player sees the same picture, sooner.
+void BBGlfwGame::PresentStartFrame() {
+  if (!window) return;
+  gxtkGraphics::ClearToBlack();
+  const auto t0 = FrameStats::Clock::now();
+  SwapBuffers();
+  if (FrameStats* stats = FrameStats::Active()) {
+    stats->Render(0, FrameStats::Seconds(t0, FrameStats::Clock::now()), true, 0, 0);
   }
 }
 
