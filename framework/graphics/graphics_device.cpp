@@ -27,6 +27,7 @@ int contextGeneration = 0;
 bool contextCurrent = false;
 int backbufferWidth = 0;
 int backbufferHeight = 0;
+int backbufferAge = 0;
 
 }  // namespace
 
@@ -50,6 +51,14 @@ bool gxtkGraphics::ContextCurrent() {
 void gxtkGraphics::BackbufferChanged(int w, int h) {
   backbufferWidth = w;
   backbufferHeight = h;
+}
+
+void gxtkGraphics::BackbufferAgeChanged(int age) {
+  backbufferAge = age;
+}
+
+int gxtkGraphics::BackbufferAge() {
+  return backbufferAge;
 }
 
 gxtkGraphics::gxtkGraphics() {

@@ -65,6 +65,7 @@ void BBGlfwGame::UpdateEvents() {
 bool BBGlfwGame::LoopPass() {
   if (!WindowOpen()) return false;
   PushBackbufferSize();
+  PushBackbufferAge();
   FrameStats* stats = FrameStats::Active();
   if (stats) {
     StatsRender(*stats);
