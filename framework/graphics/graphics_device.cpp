@@ -27,7 +27,6 @@ int contextGeneration = 0;
 bool contextCurrent = false;
 int backbufferWidth = 0;
 int backbufferHeight = 0;
-int backbufferAge = 0;
 
 }  // namespace
 
@@ -51,14 +50,6 @@ bool gxtkGraphics::ContextCurrent() {
 void gxtkGraphics::BackbufferChanged(int w, int h) {
   backbufferWidth = w;
   backbufferHeight = h;
-}
-
-void gxtkGraphics::BackbufferAgeChanged(int age) {
-  backbufferAge = age;
-}
-
-int gxtkGraphics::BackbufferAge() {
-  return backbufferAge;
 }
 
 gxtkGraphics::gxtkGraphics() {

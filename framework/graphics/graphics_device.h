@@ -48,10 +48,6 @@ class gxtkGraphics {
   static bool ContextCurrent();
   // The size in pixels of the framebuffer that the next frame is drawn into.
   static void BackbufferChanged(int width, int height);
-  // How many frames ago the back buffer that the next frame is drawn into was drawn: 1
-  // is the frame shown now, 0 unknown (nothing of it can be reused).
-  static void BackbufferAgeChanged(int age);
-  static int BackbufferAge();
 
   virtual int Width() { return width; }
   virtual int Height() { return height; }

@@ -99,7 +99,7 @@ bool BBGlfwGame::Present() {
     keepFrame = false;  // the render drew nothing: the window keeps its picture
     return false;
   }
-  SwapBuffers();
+  PresentFrame();
   frameIntact = true;
   return true;
 }

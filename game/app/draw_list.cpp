@@ -8,6 +8,7 @@
 #include <span>
 
 #include "framework/app/app_module.h"
+#include "framework/graphics/backbuffer.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "game/my_app.h"
@@ -164,15 +165,19 @@ int MyApp::OnRender() {
   const Damage redraw = PlanRedraw(W, H);
   if (redraw.full) {
     DrawFrame(W, H, nullptr);
-  } else if (!redraw.rects.empty()) {
+    SetRepaintedWhole();
+  } else {
     // Pixels outside the damage already show this frame; the scissor keeps every
     // pixel inside it exactly as a whole redraw would leave it.
+    std::vector<BackbufferRect> repainted;
     for (const DamageRect& r : redraw.rects) {
+      repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
       SetScissor(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
                  static_cast<float>(r.y1 - r.y0));
       DrawFrame(W, H, &r);
     }
-    SetScissor(0, 0, static_cast<float>(W), static_cast<float>(H));
+    if (!repainted.empty()) SetScissor(0, 0, static_cast<float>(W), static_cast<float>(H));
+    SetRepainted(std::move(repainted));
   }
   RememberDrawnFrame(W, H);
   return 0;
@@ -241,7 +246,7 @@ Damage MyApp::PlanRedraw(int W, int H) {
     frame = MergeDamage(ListDamage(f.list, f.bounds, now, recordBounds), W, H);
   }
   f.history.Push(std::move(frame));
-  return f.history.Since(gxtkGraphics::BackbufferAge(), W, H);
+  return f.history.Since(BackbufferAge(), W, H);
 }
 
 bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {

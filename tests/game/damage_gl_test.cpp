@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/graphics/backbuffer.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "framework/input/key_codes.h"
@@ -62,7 +63,7 @@ class Run {
     for (int i = 0; i < 600 && h.app->loadStep != 0; ++i) Step();
   }
   ~Run() {
-    gxtkGraphics::BackbufferAgeChanged(0);
+    SetBackbufferAge(0);
     SetGraphicsDevice(nullptr);
   }
 
@@ -105,7 +106,7 @@ class Run {
     // The buffer holds what was drawn `age` draws ago (for an age beyond what is kept,
     // the oldest kept picture: the render must not rely on it).
     if (!shots.empty() && age > 1) PutBack(shots[std::min<std::size_t>(age, shots.size()) - 1]);
-    gxtkGraphics::BackbufferAgeChanged(age);
+    SetBackbufferAge(age);
     const long long clears = device.clearFillCount;
     ValidateDeviceWindow(true);
     RenderFrame(device, *h.app);
@@ -115,7 +116,7 @@ class Run {
     // The reference: the same list drawn whole. What the game remembers of its draws is
     // put back afterwards, so the next damaged draw follows the damaged one before it.
     const MyApp::DrawnFrame kept = h.app->drawnFrame;
-    gxtkGraphics::BackbufferAgeChanged(0);
+    SetBackbufferAge(0);
     RenderFrame(device, *h.app);
     Shot whole = ReadWindow(device);
     h.app->drawnFrame = kept;
