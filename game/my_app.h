@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -155,7 +156,7 @@ class MyApp : public App {
   struct DrawnFrame {
     bool valid = false;
     int width = 0, height = 0;
-    std::array<float, 4> background{};
+    std::uint32_t background = 0;  // packed as the device draws it
     float imageScale = 0;
     std::vector<float> list;
     std::array<const Image*, kImageBanks> banks{};  // identity, alive while the weak_ptr is

@@ -40,6 +40,13 @@ int Extensions(Display* display) {
          (HasExtension(list, "GLX_MESA_copy_sub_buffer") ? kCopySubBuffer : 0);
 }
 
+// Looked up at run time: libGL need not export extension functions.
+void CopySubBuffer(Display* display, GLXDrawable drawable, int x, int y, int w, int h) {
+  static const auto copy = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+      glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+  if (copy && w > 0 && h > 0) copy(display, drawable, x, y, w, h);
+}
+
 int QueryAge(Display* display, GLXDrawable drawable) {
   unsigned int value = 0;
   glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &value);
@@ -84,10 +91,10 @@ void BBGlfwGame::PresentFrame() {
   int w = 0, h = 0;
   glfwGetFramebufferSize(window, &w, &h);
   if (RepaintedWhole()) {
-    glXCopySubBufferMESA(display, drawable, 0, 0, w, h);
+    CopySubBuffer(display, drawable, 0, 0, w, h);
     return;
   }
   // GLX counts rows from the bottom.
   for (const BackbufferRect& r : RepaintedRects())
-    glXCopySubBufferMESA(display, drawable, r.x, h - r.y - r.h, r.w, r.h);
+    CopySubBuffer(display, drawable, r.x, h - r.y - r.h, r.w, r.h);
 }

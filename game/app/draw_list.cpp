@@ -262,7 +262,10 @@ bool MyApp::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   // A background below full alpha lets the previous picture through: such frames
   // differ even when drawn from the same list.
   if (!f.valid || !(backgroundAlpha >= 1) || f.width != deviceWidth || f.height != deviceHeight) return false;
-  if (f.background != std::array<float, 4>{backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha} ||
+  // The background as the device packs it: easing colours creep by fractions that
+  // change no pixel for many frames.
+  if (f.background !=
+          gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha) ||
       f.imageScale != imageScale) {
     return false;
   }
@@ -279,7 +282,7 @@ void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   f.valid = true;
   f.width = deviceWidth;
   f.height = deviceHeight;
-  f.background = {backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha};
+  f.background = gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha);
   f.imageScale = imageScale;
   f.scaleX = screenScaleX;
   f.scaleY = screenScaleY;

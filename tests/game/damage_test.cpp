@@ -72,7 +72,9 @@ TEST(RecordBounds, CoverWhatEachKindDrawsWithAPixelToSpare) {
   for (const Case& c : cases) {
     const DamageRect got = RecordBounds(c.rec.data(), view);
     EXPECT_EQ(got.Empty(), c.want.Empty()) << c.what;
-    if (!c.want.Empty()) EXPECT_EQ(got, c.want) << c.what;
+    if (!c.want.Empty()) {
+      EXPECT_EQ(got, c.want) << c.what;
+    }
   }
   // A quarter turn in float is not exact: the bounds may grow by a pixel, never shrink.
   const DamageRect turned = RecordBounds(Rec(1, 100, 50, 90, 3, 1, 0).data(), view);
