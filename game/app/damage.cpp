@@ -163,12 +163,21 @@ std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<cons
     ++tail;
   }
   std::vector<DamageRect> out;
-  for (std::size_t i = head; i < nb - tail; ++i) {
-    if (!beforeBounds[i].Empty()) out.push_back(beforeBounds[i]);
+  const auto add = [&out](const DamageRect& r) {
+    if (!r.Empty()) out.push_back(r);
+  };
+  if (nb == na) {
+    // Aligned records (stars drifting before an unchanged board and a score after it):
+    // only the pairs that differ.
+    for (std::size_t i = head; i < nb - tail; ++i) {
+      if (SameRecord(rec(before, i), rec(after, i))) continue;
+      add(beforeBounds[i]);
+      add(afterBounds[i]);
+    }
+    return out;
   }
-  for (std::size_t i = head; i < na - tail; ++i) {
-    if (!afterBounds[i].Empty()) out.push_back(afterBounds[i]);
-  }
+  for (std::size_t i = head; i < nb - tail; ++i) add(beforeBounds[i]);
+  for (std::size_t i = head; i < na - tail; ++i) add(afterBounds[i]);
   return out;
 }
 

@@ -35,10 +35,11 @@ struct DamageView {
 // A record whose floats are not finite may touch anything: the whole window.
 DamageRect RecordBounds(const float* record, const DamageView& view);
 
-// Where two lists differ, as the bounds of each record that is not in both at the same
-// place from the start or the end: `beforeBounds` and `afterBounds` are each record's
-// RecordBounds. Every pixel outside the result is drawn by the same records in the same
-// order in both frames.
+// Where two lists differ: for lists of one length, the old and new bounds of each pair
+// of records that differ; otherwise those of every record between the part alike from
+// the start and the part alike from the end. `beforeBounds` and `afterBounds` are each
+// record's RecordBounds. Every pixel outside the result is drawn by the same records in
+// the same order in both frames.
 std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<const DamageRect> beforeBounds,
                                    std::span<const float> after, std::span<const DamageRect> afterBounds);
 
@@ -49,7 +50,9 @@ struct Damage {
 };
 
 // At most this many rectangles are repainted one by one; beyond it the closest merge.
-inline constexpr int kMaxDamageRects = 8;
+// Drifting stars scatter small changes over the whole window: with a few rectangles
+// their unions cover much of it, with a few dozen a tenth.
+inline constexpr int kMaxDamageRects = 32;
 // Rectangles closer than this much wasted area are merged: each one costs a pass over
 // the list and a flush, which outweighs repainting a few unchanged pixels.
 inline constexpr long long kMergeSlack = 48 * 48;

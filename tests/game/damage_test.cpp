@@ -116,6 +116,8 @@ TEST(ListDamage, OnlyRecordsNotMatchedFromEitherEndCount) {
       {"one more at the end", Of({1, 2}), Of({1, 2, 5}), {5}},
       {"all gone", Of({1, 2}), Of({}), {1, 2}},
       {"two swapped", Of({1, 2, 3, 4}), Of({1, 3, 2, 4}), {2, 3, 3, 2}},
+      {"first and last changed, the middle alike", Of({1, 2, 3, 4}), Of({5, 2, 3, 6}), {1, 5, 4, 6}},
+      {"one inserted, one changed after it", Of({1, 2, 3, 4}), Of({1, 7, 2, 8, 4}), {2, 3, 7, 2, 8}},
   };
   for (const Case& c : cases) {
     const std::vector<DamageRect> got =
