@@ -1,8 +1,8 @@
 // How frames reach the window when only part of each is repainted. The back buffer's
-// age comes from GLX_EXT_buffer_age; a driver that offers the extension but never
-// reports an age (Mesa's software rasteriser under a plain X server) gets its frames
+// age comes from GLX_EXT_buffer_age. A driver without it, or that offers it but never
+// reports an age (Mesa's software rasteriser under a plain X server), gets its frames
 // presented with GLX_MESA_copy_sub_buffer instead: the back buffer is then never
-// swapped, so it always holds the frame presented last and only the repainted
+// swapped, so it always holds the frame presented last, and only the repainted
 // rectangles are copied to the window. The only file that sees the X11 and GLX handles.
 #include "framework/platform/glfw_game.h"
 
@@ -75,6 +75,8 @@ void BBGlfwGame::PushBackbufferAge() {
           ++p.swapsWithoutAge >= kSwapsToTrust) {
         p.byCopy = true;  // this frame is drawn whole into the buffer kept from now on
       }
+    } else if (p.extensions & kCopySubBuffer) {
+      p.byCopy = true;  // likewise
     }
   }
   // A window that is new or was exposed may show anything: it is drawn whole.
