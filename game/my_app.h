@@ -7,12 +7,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "framework/platform/app.h"
 #include "framework/runtime/angles.h"
 #include "framework/runtime/string.h"
+#include "game/app/damage.h"
 #include "game/app/draw_record.h"
 #include "game/globals.h"
 
@@ -127,7 +129,15 @@ class MyApp : public App {
   // window size, opaque background, list, banks and image scale. OnRender then keeps
   // the presented frame instead of drawing it again.
   bool SameAsDrawnFrame(int deviceWidth, int deviceHeight) const;
+  // The same, but for the list: every record is then drawn as it was in that frame.
+  bool SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const;
   void RememberDrawnFrame(int deviceWidth, int deviceHeight);
+  // What this render repaints: the damage since the frame the back buffer shows (its
+  // age, as the platform reported it), or the whole window. Records this frame's damage.
+  Damage PlanRedraw(int deviceWidth, int deviceHeight);
+  // The background and the records, within `clip` (only the records that reach it)
+  // or everywhere when it is null.
+  void DrawFrame(int deviceWidth, int deviceHeight, const DamageRect* clip);
 
   std::array<float, kDrawListFloats> drawList{};
   int drawCount = 0;  // floats in use, a multiple of 15
@@ -146,13 +156,18 @@ class MyApp : public App {
   struct DrawnFrame {
     bool valid = false;
     int width = 0, height = 0;
-    std::array<float, 4> background{};
+    std::uint32_t background = 0;  // packed as the device draws it
     float imageScale = 0;
     std::vector<float> list;
     std::array<const Image*, kImageBanks> banks{};  // identity, alive while the weak_ptr is
     std::array<std::weak_ptr<Image>, kImageBanks> bankRefs;
+    float scaleX = 0, scaleY = 0;
+    int contextGeneration = 0;
+    std::vector<DamageRect> bounds;  // each record's RecordBounds
+    DamageHistory history;
   };
   DrawnFrame drawnFrame;
+  std::vector<DamageRect> recordBounds;  // this frame's, kept as drawnFrame.bounds once drawn
 
   // ---- Text (game/app/text.cpp) ----
   int Text(float x, float y, const String& text, float alignX, float alignY, int bankOffset = 0);

@@ -154,14 +154,17 @@ void gxtkGraphics::SetColor(float r, float g, float b) {
   red = r;
   green = g;
   blue = b;
+  packedColor = PackColor(r, g, b, alpha);
+}
+
+std::uint32_t gxtkGraphics::PackColor(float r, float g, float b, float alpha) {
   // Callers keep colours in 0-255 and alpha in 0-1; a value outside is held at the
   // nearest end rather than spilling into the next byte.
   const auto byte = [](float v) {
     if (!(v > 0)) return 0u;
     return v >= 255.0f ? 255u : static_cast<std::uint32_t>(static_cast<int>(v));
   };
-  packedColor = (byte(alpha * 255.0f) << 24) | (byte(blue * alpha) << 16) | (byte(green * alpha) << 8) |
-                byte(red * alpha);
+  return (byte(alpha * 255.0f) << 24) | (byte(b * alpha) << 16) | (byte(g * alpha) << 8) | byte(r * alpha);
 }
 
 void gxtkGraphics::SetBlend(int mode) {

@@ -74,6 +74,9 @@ class gxtkGraphics {
   // Colour and alpha travel with each vertex, so neither flushes. Not clamped.
   virtual void SetAlpha(float alpha);
   virtual void SetColor(float r, float g, float b);
+  // The vertex colour SetAlpha and SetColor make of these values: what a primitive's
+  // pixels follow from, so two colours that pack alike draw alike.
+  static std::uint32_t PackColor(float r, float g, float b, float alpha);
   // Mode 1 is additive, anything else premultiplied alpha. Changing the blend function
   // flushes; asking for the one already in force keeps the batch going.
   virtual void SetBlend(int mode);

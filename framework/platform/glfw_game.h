@@ -110,12 +110,27 @@ class BBGlfwGame : public BBGame {
   // Tells the graphics device the framebuffer size. Done before every frame, so a resize
   // the window system has made but not yet reported still gets the right viewport.
   void PushBackbufferSize();
+  // Before every frame: tells graphics the back buffer's age (0, repaint everything,
+  // after a new window or an exposure, or when the driver cannot say) and marks the
+  // frame as repainted whole until the renderer says otherwise (glfw_backbuffer.cpp).
+  void PushBackbufferAge();
+  // Swaps buffers, or copies the repainted part of the back buffer to the window when
+  // the driver reports no buffer ages but can copy part of a buffer.
+  void PresentFrame();
   void SetWindowCallbacks();
 
   GLFWwindow* window = nullptr;
   bool frameIntact = false;  // the window shows the frame of the last buffer swap
   bool keepFrame = false;    // this pass's render kept that frame: no swap
-  double passWork = 0;       // seconds of render, swap and updates in this pass (statistics only)
+  // How frames reach the window (glfw_backbuffer.cpp).
+  struct Presentation {
+    int extensions = -1;  // the GLX extensions that matter, once asked
+    int generation = 0;   // the GL context the rest applies to
+    int swapsWithoutAge = 0;
+    bool byCopy = false;  // copy sub-buffers and never swap
+  };
+  Presentation presentation;
+  double passWork = 0;  // seconds of render, swap and updates in this pass (statistics only)
   // The GLFW joystick id serving each unit 0-3, or -1.
   static int pjoys[4];
 };

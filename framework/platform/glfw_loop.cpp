@@ -65,6 +65,7 @@ void BBGlfwGame::UpdateEvents() {
 bool BBGlfwGame::LoopPass() {
   if (!WindowOpen()) return false;
   PushBackbufferSize();
+  PushBackbufferAge();
   FrameStats* stats = FrameStats::Active();
   if (stats) {
     StatsRender(*stats);
@@ -98,7 +99,7 @@ bool BBGlfwGame::Present() {
     keepFrame = false;  // the render drew nothing: the window keeps its picture
     return false;
   }
-  SwapBuffers();
+  PresentFrame();
   frameIntact = true;
   return true;
 }

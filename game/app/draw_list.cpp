@@ -1,11 +1,15 @@
 // The draw list: the game describes each frame as 15-float records in virtual-screen
 // units (rectangle, oval, line, triangle or an image frame of a bank), and OnRender
-// replays them through the graphics module, scaled to the window.
+// replays them through the graphics module, scaled to the window, repainting only what
+// changed since the frame the back buffer holds (damage.h).
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "framework/app/app_module.h"
+#include "framework/graphics/backbuffer.h"
+#include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
 #include "game/my_app.h"
 
@@ -146,17 +150,10 @@ int MyApp::OnRender() {
   renderFpsSmooth = (renderFps + 9 * renderFpsSmooth) / 10;
   lastRenderMillis = Millisecs();
 
-  // The background covers the window one pixel beyond each edge. Nothing else clears the
-  // screen, so a background alpha below 1 lets the previous picture show through.
   const int W = DeviceWidth(), H = DeviceHeight();
   // Nothing that the picture is drawn from changed since the frame on screen: the
   // platform shows that frame again (when it still can) and nothing is drawn.
   if (SameAsDrawnFrame(W, H) && KeepPresentedFrame()) return 0;
-  SetColor(backgroundRed, backgroundGreen, backgroundBlue);
-  SetAlpha(backgroundAlpha);
-  DrawRect(-1, -1, static_cast<float>(W + 2), static_cast<float>(H + 2));
-  SetColor(255, 255, 255);
-  SetAlpha(1);
 
   // A new window size reloads the images at the detail that suits it.
   if (W != knownDeviceWidth || H != knownDeviceHeight) {
@@ -165,12 +162,42 @@ int MyApp::OnRender() {
     knownDeviceHeight = H;
   }
   UpdateScale(W, H);
-  const float sx = screenScaleX, sy = screenScaleY;
+  const Damage redraw = PlanRedraw(W, H);
+  if (redraw.full) {
+    DrawFrame(W, H, nullptr);
+    SetRepaintedWhole();
+  } else {
+    // Pixels outside the damage already show this frame; the scissor keeps every
+    // pixel inside it exactly as a whole redraw would leave it.
+    std::vector<BackbufferRect> repainted;
+    for (const DamageRect& r : redraw.rects) {
+      repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+      SetScissor(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+                 static_cast<float>(r.y1 - r.y0));
+      DrawFrame(W, H, &r);
+    }
+    if (!repainted.empty()) SetScissor(0, 0, static_cast<float>(W), static_cast<float>(H));
+    SetRepainted(std::move(repainted));
+  }
+  RememberDrawnFrame(W, H);
+  return 0;
+}
 
+void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
+  // The background covers the window one pixel beyond each edge. Nothing else clears the
+  // screen, so a background alpha below 1 lets the previous picture show through.
+  SetColor(backgroundRed, backgroundGreen, backgroundBlue);
+  SetAlpha(backgroundAlpha);
+  DrawRect(-1, -1, static_cast<float>(W + 2), static_cast<float>(H + 2));
+  SetColor(255, 255, 255);
+  SetAlpha(1);
+
+  const float sx = screenScaleX, sy = screenScaleY;
   // Replay every whole record. Each is drawn with alpha blending, whatever its blend
   // selector says; the matrix stays identity outside DrawImage2.
   const int end = std::min(drawCount, kDrawListFloats);
   for (int i = 0; i + kDrawRecordFloats <= end; i += kDrawRecordFloats) {
+    if (clip && !recordBounds[static_cast<std::size_t>(i / kDrawRecordFloats)].Intersects(*clip)) continue;
     const float* rec = drawList.data() + i;
     using namespace DrawField;
     SetAlpha(rec[kAlpha]);
@@ -197,22 +224,49 @@ int MyApp::OnRender() {
     }
     // Any other code draws nothing; its colour and alpha are set all the same.
   }
-  RememberDrawnFrame(W, H);
-  return 0;
+}
+
+Damage MyApp::PlanRedraw(int W, int H) {
+  const DamageView view{W, H, screenScaleX, screenScaleY, imageScale, imageBank};
+  const int end = std::min(drawCount, kDrawListFloats);
+  const int records = std::max(end, 0) / kDrawRecordFloats;
+  recordBounds.resize(static_cast<std::size_t>(records));
+  for (int i = 0; i < records; ++i) {
+    recordBounds[static_cast<std::size_t>(i)] = RecordBounds(drawList.data() + i * kDrawRecordFloats, view);
+  }
+  DrawnFrame& f = drawnFrame;
+  // Everything a record's pixels follow from besides its floats must be as it was, or
+  // the records that did not change may look different all the same.
+  const bool sameView = SameViewAsDrawnFrame(W, H) && f.bounds.size() * kDrawRecordFloats == f.list.size() &&
+                        f.scaleX == screenScaleX && f.scaleY == screenScaleY &&
+                        f.contextGeneration == gxtkGraphics::ContextGeneration();
+  Damage frame;
+  if (sameView) {
+    const std::span<const float> now(drawList.data(), static_cast<std::size_t>(records) * kDrawRecordFloats);
+    frame = MergeDamage(ListDamage(f.list, f.bounds, now, recordBounds), W, H);
+  }
+  f.history.Push(std::move(frame));
+  return f.history.Since(BackbufferAge(), W, H);
 }
 
 bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
+  if (!SameViewAsDrawnFrame(deviceWidth, deviceHeight)) return false;
+  const DrawnFrame& f = drawnFrame;
+  const int count = std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats * kDrawRecordFloats;
+  return static_cast<std::size_t>(count) == f.list.size() &&
+         (count == 0 || std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) == 0);
+}
+
+bool MyApp::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   const DrawnFrame& f = drawnFrame;
   // A background below full alpha lets the previous picture through: such frames
   // differ even when drawn from the same list.
   if (!f.valid || !(backgroundAlpha >= 1) || f.width != deviceWidth || f.height != deviceHeight) return false;
-  if (f.background != std::array<float, 4>{backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha} ||
+  // The background as the device packs it: easing colours creep by fractions that
+  // change no pixel for many frames.
+  if (f.background !=
+          gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha) ||
       f.imageScale != imageScale) {
-    return false;
-  }
-  const int count = std::clamp(drawCount, 0, kDrawListFloats);
-  if (static_cast<std::size_t>(count) != f.list.size() ||
-      (count > 0 && std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) != 0)) {
     return false;
   }
   // A bank is the same picture only while the very image drawn then is still alive (a
@@ -228,10 +282,15 @@ void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   f.valid = true;
   f.width = deviceWidth;
   f.height = deviceHeight;
-  f.background = {backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha};
+  f.background = gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha);
   f.imageScale = imageScale;
-  const int count = std::clamp(drawCount, 0, kDrawListFloats);
-  f.list.assign(drawList.begin(), drawList.begin() + count);
+  f.scaleX = screenScaleX;
+  f.scaleY = screenScaleY;
+  f.contextGeneration = gxtkGraphics::ContextGeneration();
+  // Whole records only, as the bounds and the replay see them.
+  const int records = std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats;
+  f.list.assign(drawList.begin(), drawList.begin() + records * kDrawRecordFloats);
+  f.bounds.swap(recordBounds);
   for (std::size_t b = 0; b < imageBank.size(); ++b) {
     f.banks[b] = imageBank[b].get();
     f.bankRefs[b] = imageBank[b];

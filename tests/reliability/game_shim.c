@@ -1,8 +1,10 @@
 /* Preloaded into the real game by the reliability tests (LD_PRELOAD), to count and to
  * break what cannot be asked of the game from outside. Both parts act only when their
  * variable is set:
- *   FROBBLE_FRAME_FILE=path   counts the game's buffer swaps (frames shown) and keeps
- *                             the count in the file, rewritten every 30 frames;
+ *   FROBBLE_FRAME_FILE=path   counts the game's buffer swaps and sub-buffer copies
+ *                             (frames shown, or parts of them where the driver keeps
+ *                             no buffer ages) and keeps the count in the file,
+ *                             rewritten every 30;
  *   FROBBLE_FULL_DISK=text    makes every write to a file whose path contains the text
  *                             fail with ENOSPC, as it would on a full disk.
  * Built without sanitizers; the tests preload it after the sanitizer runtime. */
@@ -37,14 +39,38 @@ static void SaveFrameCount(const char* path, unsigned long long frames) {
   if (written == len) rename(temp, path); /* readers never see a half-written count */
 }
 
-void glfwSwapBuffers(GLFWwindow* window) {
-  static void (*real)(GLFWwindow*);
+static void CountFrame(void) {
   static unsigned long long frames;
-  if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "glfwSwapBuffers");
-  real(window);
   ++frames;
   const char* path = getenv("FROBBLE_FRAME_FILE");
   if (path && *path && frames % 30 == 0) SaveFrameCount(path, frames);
+}
+
+void glfwSwapBuffers(GLFWwindow* window) {
+  static void (*real)(GLFWwindow*);
+  if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "glfwSwapBuffers");
+  real(window);
+  CountFrame();
+}
+
+/* The game looks the copy up at run time; it gets this counting one in its place. */
+typedef void (*CopySubBufferFn)(void*, unsigned long, int, int, int, int);
+static CopySubBufferFn realCopySubBuffer;
+
+static void CountingCopySubBuffer(void* display, unsigned long drawable, int x, int y, int w, int h) {
+  realCopySubBuffer(display, drawable, x, y, w, h);
+  CountFrame();
+}
+
+typedef void (*ProcFn)(void);
+
+ProcFn glXGetProcAddressARB(const unsigned char* name) {
+  static ProcFn (*real)(const unsigned char*);
+  if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "glXGetProcAddressARB");
+  ProcFn proc = real(name);
+  if (!proc || strcmp((const char*)name, "glXCopySubBufferMESA") != 0) return proc;
+  realCopySubBuffer = (CopySubBufferFn)proc;
+  return (ProcFn)CountingCopySubBuffer;
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {

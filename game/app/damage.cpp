@@ -1,0 +1,229 @@
+// Record bounds, list differences and the merge of damage rectangles. The bounds follow
+// what OnRender hands the graphics module for each kind of record; if one of them draws
+// beyond its bounds, a partial repaint leaves stale pixels there.
+#include "game/app/damage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "framework/graphics/image.h"
+#include "framework/graphics/surface.h"
+#include "framework/runtime/angles.h"
+#include "game/app/draw_record.h"
+
+namespace {
+
+// Float window coordinates of what a record covers.
+struct Box {
+  float x0 = std::numeric_limits<float>::infinity(), y0 = x0;
+  float x1 = -x0, y1 = -x0;
+  void Add(float x, float y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+};
+
+DamageRect Clip(const DamageRect& r, int width, int height) {
+  return {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width), std::min(r.y1, height)};
+}
+
+DamageRect WholeWindow(const DamageView& view) {
+  return {0, 0, view.width, view.height};
+}
+
+// Rounded outward with a pixel to spare on each side.
+DamageRect Outward(const Box& b, const DamageView& view) {
+  if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1))) {
+    return WholeWindow(view);
+  }
+  // Far outside the window: clamp before converting so the int cannot overflow.
+  const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+  const DamageRect r{pixel(std::floor(b.x0)) - 1, pixel(std::floor(b.y0)) - 1, pixel(std::ceil(b.x1)) + 1,
+                     pixel(std::ceil(b.y1)) + 1};
+  return Clip(r, view.width, view.height);
+}
+
+// The quad DrawImage2 draws: the frame about its handle, scaled, turned and moved.
+Box ImageBox(const float* rec, const DamageView& view) {
+  using namespace DrawField;
+  Box box;
+  const float kind = rec[kKind];
+  if (!(kind >= 0 && kind < static_cast<float>(view.banks.size()))) return box;
+  const Image* image = view.banks[static_cast<std::size_t>(kind)].get();
+  const float f = rec[kFrame];
+  const int frame = f >= 0 && f < 1e9f ? static_cast<int>(f) : -1;
+  if (!image || !image->surface || frame < 0 || frame >= image->Frames()) return box;
+  const bool whole = (image->flags & Image::WholeSurface) != 0;
+  const auto w = static_cast<float>(whole ? image->surface->Width() : image->width);
+  const auto h = static_cast<float>(whole ? image->surface->Height() : image->height);
+  const float x = view.scaleX * rec[kX], y = view.scaleY * rec[kY];
+  const float sx = rec[kSizeX] * view.scaleX * view.imageScale,
+              sy = rec[kSizeY] * view.scaleY * view.imageScale;
+  const double r = static_cast<double>(rec[kRotation] * kD2R);
+  const auto cr = static_cast<float>(std::cos(r)), sr = static_cast<float>(std::sin(r));
+  for (const float px : {0.0f, w}) {
+    for (const float py : {0.0f, h}) {
+      const float u = (px - image->handleX) * sx, v = (py - image->handleY) * sy;
+      box.Add(x + cr * u + sr * v, y - sr * u + cr * v);
+    }
+  }
+  return box;
+}
+
+Box ShapeBox(const float* rec, const DamageView& view) {
+  using namespace DrawField;
+  const float sx = view.scaleX, sy = view.scaleY;
+  const float kind = rec[kKind];
+  Box box;
+  if (kind == kRecordRect) {
+    box.Add(sx * rec[kX], sy * rec[kY]);
+    box.Add(sx * rec[kX] + rec[kSizeX] * sx, sy * rec[kY] + rec[kSizeY] * sy);
+  } else if (kind == kRecordOval) {
+    const float rx = std::fabs(rec[kSizeX] * sx), ry = std::fabs(rec[kSizeY] * sy);
+    box.Add(sx * rec[kX] - rx, sy * rec[kY] - ry);
+    box.Add(sx * rec[kX] + rx, sy * rec[kY] + ry);
+  } else if (kind == kRecordLine) {
+    // The device moves line ends onto pixel centres.
+    box.Add(sx * rec[kX] + 0.5f, sy * rec[kY] + 0.5f);
+    box.Add(sx * rec[kX2] + 0.5f, sy * rec[kY2] + 0.5f);
+  } else if (kind == kRecordTriangle) {
+    box.Add(sx * rec[kX], sy * rec[kY]);
+    box.Add(sx * rec[kTriangleX2], sy * rec[kTriangleY2]);
+    box.Add(sx * rec[kTriangleX3], sy * rec[kTriangleY3]);
+  }
+  return box;
+}
+
+bool SameRecord(const float* a, const float* b) {
+  // Bit for bit: a NaN that stays a NaN is no change, and -0 against 0 may be one.
+  return std::equal(a, a + kDrawRecordFloats, b, [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  });
+}
+
+long long Waste(const DamageRect& a, const DamageRect& b) {
+  return Union(a, b).Area() - a.Area() - b.Area();
+}
+
+// Merges the pair that wastes least while more than `limit` rectangles remain or some
+// pair wastes no more than the slack.
+void MergeClosest(std::vector<DamageRect>& rects, std::size_t limit) {
+  while (rects.size() > 1) {
+    long long best = std::numeric_limits<long long>::max();
+    std::size_t bi = 0, bj = 1;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const long long w = Waste(rects[i], rects[j]);
+        if (w < best) best = w, bi = i, bj = j;
+      }
+    }
+    if (rects.size() <= limit && best > kMergeSlack) return;
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+
+}  // namespace
+
+DamageRect Union(const DamageRect& a, const DamageRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+DamageRect RecordBounds(const float* rec, const DamageView& view) {
+  for (int i = 0; i < kDrawRecordFloats; ++i) {
+    // Fields 8, 9 and 14 are never read by the replay.
+    if (i != 8 && i != 9 && i != 14 && !std::isfinite(rec[i])) return WholeWindow(view);
+  }
+  const float kind = rec[DrawField::kKind];
+  const Box box = kind >= 0 ? ImageBox(rec, view) : ShapeBox(rec, view);
+  if (box.x0 > box.x1) return {};  // draws nothing
+  return Outward(box, view);
+}
+
+std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<const DamageRect> beforeBounds,
+                                   std::span<const float> after, std::span<const DamageRect> afterBounds) {
+  const std::size_t nb = beforeBounds.size(), na = afterBounds.size();
+  const auto rec = [](std::span<const float> list, std::size_t i) {
+    return list.data() + i * kDrawRecordFloats;
+  };
+  // A record added or removed in the middle (a burst, a rising score) leaves the
+  // records after it alike but shifted: they are matched from the end.
+  std::size_t head = 0;
+  while (head < nb && head < na && SameRecord(rec(before, head), rec(after, head))) ++head;
+  std::size_t tail = 0;
+  while (tail < nb - head && tail < na - head &&
+         SameRecord(rec(before, nb - 1 - tail), rec(after, na - 1 - tail))) {
+    ++tail;
+  }
+  std::vector<DamageRect> out;
+  const auto add = [&out](const DamageRect& r) {
+    if (!r.Empty()) out.push_back(r);
+  };
+  if (nb == na) {
+    // Aligned records (stars drifting before an unchanged board and a score after it):
+    // only the pairs that differ.
+    for (std::size_t i = head; i < nb - tail; ++i) {
+      if (SameRecord(rec(before, i), rec(after, i))) continue;
+      add(beforeBounds[i]);
+      add(afterBounds[i]);
+    }
+    return out;
+  }
+  for (std::size_t i = head; i < nb - tail; ++i) add(beforeBounds[i]);
+  for (std::size_t i = head; i < na - tail; ++i) add(afterBounds[i]);
+  return out;
+}
+
+Damage MergeDamage(std::span<const DamageRect> rects, int width, int height) {
+  // Each rectangle joins the kept one it wastes least with, or stays apart while there
+  // is room; a list of a thousand particles so costs a thousand short scans.
+  constexpr std::size_t kKept = 2 * kMaxDamageRects;
+  std::vector<DamageRect> kept;
+  for (const DamageRect& in : rects) {
+    const DamageRect r = Clip(in, width, height);
+    if (r.Empty()) continue;
+    std::size_t best = kept.size();
+    long long bestWaste = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const long long w = Waste(kept[i], r);
+      if (w < bestWaste) bestWaste = w, best = i;
+    }
+    if (best < kept.size() && (bestWaste <= kMergeSlack || kept.size() >= kKept)) {
+      kept[best] = Union(kept[best], r);
+    } else {
+      kept.push_back(r);
+    }
+  }
+  MergeClosest(kept, kMaxDamageRects);
+  long long area = 0;
+  for (const DamageRect& r : kept) area += r.Area();
+  if (static_cast<double>(area) > kFullShare * static_cast<double>(width) * static_cast<double>(height)) {
+    return {};
+  }
+  return {false, std::move(kept)};
+}
+
+void DamageHistory::Push(Damage damage) {
+  newest = (newest + 1) % kFrames;
+  entries[static_cast<std::size_t>(newest)] = std::move(damage);
+  count = std::min(count + 1, kFrames);
+}
+
+Damage DamageHistory::Since(int age, int width, int height) const {
+  if (age <= 0 || age > count) return {};
+  std::vector<DamageRect> all;
+  for (int i = 0; i < age; ++i) {
+    const Damage& d = entries[static_cast<std::size_t>((newest - i + kFrames) % kFrames)];
+    if (d.full) return {};
+    all.insert(all.end(), d.rects.begin(), d.rects.end());
+  }
+  if (age == 1) return {false, std::move(all)};  // merged when pushed
+  return MergeDamage(all, width, height);
+}
