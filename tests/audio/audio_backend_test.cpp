@@ -210,6 +210,7 @@ TEST(WaveBackend, PausedMusicResumesWhereItStoppedAndAnUnloopedTuneEnds) {
         a.ResumeMusic();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (a.MusicState() != 0 && std::chrono::steady_clock::now() < deadline) {
+          a.Update();  // the queue is refilled as the main loop would, so the rest can play out
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         std::printf("ended=%d\n", a.MusicState());
