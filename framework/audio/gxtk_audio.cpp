@@ -6,6 +6,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -92,7 +93,10 @@ gxtkAudio::gxtkAudio() {
   if (!device) {
     Print("OpenAl error: alcOpenDevice failed");
   } else {
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect slots are ever made, so voices need no auxiliary sends: each of the
+    // context's voices (it makes hundreds up front) keeps its send state for nothing.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     alcContext = context;
     if (!context) {
       Print("OpenAl error: alcCreateContext failed");

@@ -114,10 +114,12 @@ void gxtkGraphics::EndRender() {
 
 std::shared_ptr<gxtkSurface> gxtkGraphics::LoadSurface(const String& path) {
   auto surface = std::make_shared<gxtkSurface>();
-  if (!LoadSurface__UNSAFE__(*surface, path)) return nullptr;
   // Decoding checked the file and gave the size; the pixels themselves are read again
   // when the picture is first drawn. A picture that is loaded but never drawn so holds no
-  // memory, and the loader never holds more than one decoded picture at a time.
+  // memory. The check decodes row by row where it can, so that no whole picture (and no
+  // stb_image working copy beside it) is in memory at a load.
+  if (surface->CheckSource(path)) return surface;
+  if (!LoadSurface__UNSAFE__(*surface, path)) return nullptr;
   surface->SetSource(path);
   surface->ReleasePixels();
   return surface;

@@ -4,11 +4,15 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "framework/app/bb_game.h"
 #include "framework/graphics/graphics_device.h"
+#include "framework/graphics/image_decode.h"
 
 namespace {
 
@@ -96,6 +100,76 @@ PixelBuffer gxtkSurface::ReadSource() const {
   return pixels;
 }
 
+namespace {
+
+// Bytes of decoded rows gathered before each upload: fewer, larger uploads than one per
+// row, with a buffer far smaller than the picture.
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+// Only the picture's size and channel count; the rows are decoded and dropped.
+class SizeOnly : public ImageRowSink {
+ public:
+  bool Begin(int w, int h, int d) override {
+    width = w;
+    height = h;
+    depth = d;
+    return true;
+  }
+  void Row(int /*y*/, unsigned char* /*pixels*/) override {}
+  int width = 0, height = 0, depth = 0;
+};
+
+// Premultiplies rows and uploads them to the bound texture in strips.
+class TextureStrips : public ImageRowSink {
+ public:
+  TextureStrips(int w, int h, int d, unsigned int f) : width(w), height(h), depth(d), format(f) {}
+  bool Begin(int w, int h, int d) override {
+    // A file replaced by a picture of another shape cannot stand in for this one.
+    if (w != width || h != height || d != depth) return false;
+    rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(d);
+    stripRows = std::max<std::size_t>(1, kStripBytes / rowBytes);
+    strip.resize(std::min(stripRows, static_cast<std::size_t>(h)) * rowBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
+  }
+  void Row(int y, unsigned char* pixels) override {
+    Premultiply(pixels, width, 1, depth);
+    std::memcpy(strip.data() + filled * rowBytes, pixels, rowBytes);
+    if (++filled < stripRows && y + 1 < height) return;
+    const int first = y + 1 - static_cast<int>(filled);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, static_cast<int>(filled), static_cast<GLenum>(format),
+                    GL_UNSIGNED_BYTE, strip.data());
+    filled = 0;
+  }
+
+ private:
+  int width, height, depth;
+  unsigned int format;
+  std::size_t rowBytes = 0;
+  std::size_t stripRows = 1;
+  std::size_t filled = 0;
+  std::vector<unsigned char> strip;
+};
+
+}  // namespace
+
+bool gxtkSurface::CheckSource(const String& path) {
+  if (!BBGame::_game) return false;
+  UniqueFile file = BBGame::_game->OpenFile(path, "rb");
+  SizeOnly size;
+  if (!file || !StreamImageFile(file.get(), size)) return false;
+  SetData(nullptr, size.width, size.height, size.depth);
+  source = path;
+  return true;
+}
+
+bool gxtkSurface::StreamSource() const {
+  if (source.Empty() || !BBGame::_game) return false;
+  UniqueFile file = BBGame::_game->OpenFile(source, "rb");
+  TextureStrips strips(width, height, depth, format);
+  return file && StreamImageFile(file.get(), strips);
+}
+
 void gxtkSurface::SetEmpty(int w, int h) {
   data.reset();
   width = w;
@@ -170,6 +244,8 @@ void gxtkSurface::Bind() {
   }
   uScale = 1.0f / static_cast<float>(texWidth > 0 ? texWidth : 1);
   vScale = 1.0f / static_cast<float>(texHeight > 0 ? texHeight : 1);
+  // Decoding straight into the texture keeps no second copy of the picture in memory.
+  if (!data && StreamSource()) return;
   if (!data && !source.Empty()) {
     data = ReadSource();
     // Unreadable now: a transparent picture rather than whatever the new texture holds.

@@ -39,6 +39,11 @@ class gxtkSurface {
   // LoadImageData). Once the texture holds them, the pixels are dropped and read from
   // this file again whenever a new GL context needs the texture.
   void SetSource(const String& path) { source = path; }
+  // Takes the size of a picture file, checking that every row of it decodes, without
+  // keeping its pixels (the texture reads them again), and makes it the source. False,
+  // with the surface left as it was, when the file cannot be checked that way; the
+  // whole decode then decides.
+  bool CheckSource(const String& path);
   // Drops the decoded pixels of a surface that has a source file; they are read again
   // when the texture is made.
   void ReleasePixels() {
@@ -68,6 +73,9 @@ class gxtkSurface {
  private:
   // Decoded pixels of `source`, premultiplied; empty when unreadable or mismatched.
   PixelBuffer ReadSource() const;
+  // Decodes `source` straight into the bound texture, a strip of rows at a time; false
+  // when it could not be read that way (then some rows may be filled already).
+  bool StreamSource() const;
 
   PixelBuffer data;
   String source;  // empty: the pixels in `data` are the only copy

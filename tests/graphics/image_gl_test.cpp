@@ -1,10 +1,12 @@
 // Pictures from generated PNG files drawn through the graphics module on real OpenGL:
 // frames at their handle, rotation and scale about the handle, nearest filtering,
-// premultiplied texels, textures rebuilt in a new GL context, and pixel updates of a
-// created image.
+// premultiplied texels, textures rebuilt in a new GL context, textures filled row by row
+// from the file, and pixel updates of a created image.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/app/app_module.h"
@@ -134,6 +136,48 @@ TEST_F(Pictures, ScaledTexelsStayHardEdgedAndHalfAlphaTexelsArePremultiplied) {
   EXPECT_NEAR(shot.R(40, 8), 128, 1);
   EXPECT_EQ(shot.G(40, 8), 0);
   EXPECT_NEAR(shot.B(40, 8), 127, 1);
+}
+
+// The texture's texels as GL holds them, in the surface's own format.
+std::vector<std::uint8_t> TextureBytes(const gxtkSurface& s) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s.Width() * s.Height() * s.Depth()));
+  glBindTexture(GL_TEXTURE_2D, s.Texture());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, s.Format(), GL_UNSIGNED_BYTE, bytes.data());
+  return bytes;
+}
+
+TEST_F(Pictures, TexturesHoldEveryRowOfTheFilePremultipliedWithNoCopyKept) {
+  // Tall enough for several upload strips and a short last one at every channel count.
+  constexpr int kPw = 257, kPh = 1100;
+  for (int channels = 1; channels <= 4; ++channels) {
+    SCOPED_TRACE(channels);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kPw * kPh * channels));
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const std::string name = "tall" + std::to_string(channels) + ".png";
+    ASSERT_TRUE(WritePngBytes(dir.File(name), kPw, kPh, channels, bytes));
+    // Its check value spoilt: libpng refuses it, and the whole decode fills the texture.
+    std::string png = ReadFile(dir.File(name));
+    const std::size_t idat = png.find("IDAT");
+    const auto* len = reinterpret_cast<const unsigned char*>(png.data() + idat - 4);
+    png[idat + 4 +
+        (std::size_t{len[0]} << 24 | std::size_t{len[1]} << 16 | std::size_t{len[2]} << 8 | len[3])] ^= 1;
+    WriteFile(dir.File("bad" + name), png);
+
+    gxtkSurface reference;  // the whole decode, premultiplied
+    ASSERT_TRUE(device.LoadSurface__UNSAFE__(reference, String(dir.File(name))));
+    const std::vector<std::uint8_t> expected(
+        reference.Data(), reference.Data() + static_cast<std::size_t>(kPw * kPh * channels));
+    for (const std::string& file : {name, "bad" + name}) {
+      SCOPED_TRACE(file);
+      std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File(file)));
+      ASSERT_NE(s, nullptr);
+      s->Bind();
+      ASSERT_TRUE(s->TextureCurrent());
+      EXPECT_EQ(s->Data(), nullptr);
+      EXPECT_EQ(TextureBytes(*s), expected);
+    }
+  }
 }
 
 TEST_F(Pictures, TexturesAreRebuiltFromTheFileInANewGlContext) {

@@ -1,17 +1,19 @@
 // Surfaces without a window: premultiplication of every pixel depth, pixel updates,
 // binding before any GL context, and the platform's picture loading from real files,
-// including damaged ones.
+// including damaged ones, whole or row by row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "framework/platform/glfw_game.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/image_decode.h"
 #include "framework/graphics/surface.h"
+#include "framework/platform/glfw_game.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,6 +153,87 @@ TEST_F(PictureFiles, LoadSurfaceGivesPremultipliedPixelsAndNullForBadFiles) {
     SCOPED_TRACE(name);
     EXPECT_EQ(device.LoadSurface(String(dir.File(name))), nullptr);
   }
+}
+
+// A PNG of `channels` bytes per pixel whose every byte differs from its neighbours.
+std::vector<std::uint8_t> Pattern(int w, int h, int channels) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w * h * channels));
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 97);
+  return bytes;
+}
+
+// Flips a bit of the first IDAT chunk's check value: libpng refuses the file, stb_image
+// does not look at check values.
+std::string WithBadPixelCheck(std::string png) {
+  const std::size_t type = png.find("IDAT");
+  const auto* p = reinterpret_cast<const unsigned char*>(png.data() + type - 4);
+  const std::size_t length =
+      std::size_t{p[0]} << 24 | std::size_t{p[1]} << 16 | std::size_t{p[2]} << 8 | p[3];
+  png[type + 4 + length] ^= 1;
+  return png;
+}
+
+struct RowCollector : ImageRowSink {
+  bool Begin(int w, int h, int d) override {
+    width = w;
+    height = h;
+    depth = d;
+    return accept;
+  }
+  void Row(int y, unsigned char* p) override {
+    EXPECT_EQ(y, rows++);
+    bytes.insert(bytes.end(), p, p + width * depth);
+  }
+  bool accept = true;
+  int width = 0, height = 0, depth = 0, rows = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+TEST_F(PictureFiles, RowByRowDecodingGivesTheWholeDecodesBytesOrLeavesItToIt) {
+  for (int channels = 1; channels <= 4; ++channels) {
+    SCOPED_TRACE(channels);
+    const std::string path = dir.File("p" + std::to_string(channels) + ".png");
+    ASSERT_TRUE(WritePngBytes(path, 13, 9, channels, Pattern(13, 9, channels)));
+    UniqueFile file(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(file);
+    RowCollector rows;
+    ASSERT_TRUE(StreamImageFile(file.get(), rows));
+    EXPECT_EQ(std::ftell(file.get()), 0);  // the whole decode can start again
+    int w = 0, h = 0, depth = 0;
+    unsigned char* whole = DecodeImageFile(file.get(), &w, &h, &depth);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ((std::vector<int>{rows.width, rows.height, rows.depth, rows.rows}),
+              (std::vector<int>{w, h, depth, h}));
+    EXPECT_EQ(rows.bytes, std::vector<std::uint8_t>(whole, whole + w * h * depth));
+    std::free(whole);
+
+    RowCollector refusing;
+    refusing.accept = false;
+    EXPECT_FALSE(StreamImageFile(file.get(), refusing));
+    EXPECT_EQ(refusing.rows, 0);
+  }
+
+  // Damage libpng sees: false, position kept, and the whole decode decides.
+  const std::string png = ReadFile(dir.File("p4.png"));
+  WriteFile(dir.File("cut.png"), png.substr(0, png.size() - 30));
+  WriteFile(dir.File("check.png"), WithBadPixelCheck(png));
+  for (const char* name : {"cut.png", "check.png"}) {
+    SCOPED_TRACE(name);
+    UniqueFile file(std::fopen(dir.File(name).c_str(), "rb"));
+    RowCollector rows;
+    EXPECT_FALSE(StreamImageFile(file.get(), rows));
+    EXPECT_EQ(std::ftell(file.get()), 0);
+  }
+}
+
+TEST_F(PictureFiles, LoadSurfaceMeasuresPicturesLibpngRefusesThroughTheWholeDecode) {
+  ASSERT_TRUE(WritePng(dir.File("a.png"), 2, 1, {{200, 100, 50, 128}, {10, 20, 30, 255}}));
+  WriteFile(dir.File("check.png"), WithBadPixelCheck(ReadFile(dir.File("a.png"))));
+  gxtkGraphics device;
+  std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("check.png")));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ((std::vector<int>{s->Width(), s->Height(), s->Depth()}), (std::vector<int>{2, 1, 4}));
+  EXPECT_EQ(s->Data(), nullptr);
 }
 
 }  // namespace
