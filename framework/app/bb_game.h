@@ -88,6 +88,7 @@ class BBGame {
   // (a loading step): a late schedule then catches up one rendered update per pass
   // instead of running several updates between two frames.
   void ShowEveryUpdate(bool on) { everyUpdateShown = on; }
+  bool EveryUpdateShown() const { return everyUpdateShown; }
   virtual bool Started() { return started; }
   virtual bool Suspended() { return suspended; }
   virtual int Millisecs() { return 0; }
