@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
 #include "framework/audio/audio_module.h"
@@ -233,6 +234,8 @@ int MyApp::OnUpdate() {
   }
 
   ReportScreen(*this);  // before the loader's last step: the screen shows from the next frame
+  // Every loading step's frame is shown, the last one's too, however late the steps run.
+  ShowEveryUpdate(loadStep > 0);
   if (loadStep > 0) Loader();
   if (DebugMode == 1) DrawDebugLine(*this);
   return 0;

@@ -19,6 +19,10 @@ int SetUpdateRate(int hz) {
   return 0;
 }
 
+void ShowEveryUpdate(bool on) {
+  if (_game) _game->ShowEveryUpdate(on);
+}
+
 int Millisecs() {
   return _game->Millisecs();
 }

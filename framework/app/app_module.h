@@ -28,6 +28,8 @@ extern std::vector<DisplayMode> _displayModes;
 extern std::optional<DisplayMode> _desktopMode;
 
 int SetUpdateRate(int hz);
+// ShowEveryUpdate of the platform game (bb_game.h); set by each update for itself.
+void ShowEveryUpdate(bool on);
 int Millisecs();
 [[noreturn]] void EndApp();
 // KeepPresentedFrame of the platform game (bb_game.h).

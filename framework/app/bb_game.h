@@ -84,6 +84,11 @@ class BBGame {
   virtual bool KeyboardEnabled() { return keyboardEnabled; }
   virtual void SetUpdateRate(int hz) { updateRate = hz; }
   virtual int UpdateRate() { return updateRate; }
+  // Asked by an update whose picture must reach the screen before the next update runs
+  // (a loading step): a late schedule then catches up one rendered update per pass
+  // instead of running several updates between two frames.
+  void ShowEveryUpdate(bool on) { everyUpdateShown = on; }
+  bool EveryUpdateShown() const { return everyUpdateShown; }
   virtual bool Started() { return started; }
   virtual bool Suspended() { return suspended; }
   virtual int Millisecs() { return 0; }
@@ -170,9 +175,10 @@ class BBGame {
 
  protected:
   BBGameDelegate* delegate = nullptr;
-  bool keyboardEnabled = false;  // soft-keyboard request; stored and returned only
-  int updateRate = 0;            // updates per second; 0 = one update per loop pass
-  bool started = false;          // StartGame has run
+  bool keyboardEnabled = false;   // soft-keyboard request; stored and returned only
+  int updateRate = 0;             // updates per second; 0 = one update per loop pass
+  bool everyUpdateShown = false;  // the last update asked to be rendered before the next
+  bool started = false;           // StartGame has run
   bool suspended = false;
 
  private:

@@ -60,6 +60,9 @@ class BBGlfwGame : public BBGame {
   // One pass of the loop: render, sleep until the next update is due, pump events,
   // then 0 to 4 updates. False once the window is gone.
   bool LoopPass();
+  // Starts the game with its first update due at `firstFrame` on Time() (the moment the
+  // player first saw the window), however long the start itself took.
+  void StartGameTimedFrom(double firstFrame);
 
   GLFWwindow* Window() const { return window; }
 

@@ -1,6 +1,7 @@
 // The fixed-rate main loop: render, sleep until the next update is due, pump events, then
-// up to four catch-up updates; a backlog beyond that is dropped. The clock, the sleep and
-// the event pump are virtual so the schedule can run against a test clock.
+// up to four catch-up updates (one, rendered before the next, while the game asks to show
+// every update); a backlog beyond that is dropped. The clock, the sleep and the event
+// pump are virtual so the schedule can run against a test clock.
 #include "framework/platform/glfw_game.h"
 
 #define GLFW_INCLUDE_NONE
@@ -88,7 +89,14 @@ bool BBGlfwGame::LoopPass() {
     StatsUpdate(stats);
     if (nextUpdate == 0) return PassEnd(stats);  // the update restarted the schedule
     nextUpdate += updatePeriod;
-    if (nextUpdate > Time()) return PassEnd(stats);
+    const double behind = Time() - nextUpdate;
+    if (behind < 0) return PassEnd(stats);
+    if (everyUpdateShown) {
+      // The next pass renders this update's frame and, being late, runs the next update
+      // without sleeping; the same backlog as four updates could make up is kept.
+      if (behind >= kMaxCatchUpUpdates * updatePeriod) nextUpdate = 0;
+      return PassEnd(stats);
+    }
   }
   nextUpdate = 0;  // too far behind: drop the backlog and restart from now
   return PassEnd(stats);

@@ -66,9 +66,18 @@ void BBGlfwGame::Run() {
   const WindowSize size = ScaledStartWindow();
   SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, 0, false);
   PresentStartFrame();
-  StartGame();
+  StartGameTimedFrom(Time());
   while (LoopPass()) {
   }
+}
+
+// Opening the devices, reading the state file and the first render of the loading
+// screen all come after the first frame, and so every later update did too: timing the
+// schedule from that frame lets the loop make up their time instead of adding it to the
+// way to the menu.
+void BBGlfwGame::StartGameTimedFrom(double firstFrame) {
+  StartGame();
+  if (updateRate != 0 && nextUpdate == 0 && !suspended) nextUpdate = firstFrame;
 }
 
 // Opening the audio device, reading the state file and decoding the loading screen's

@@ -4,10 +4,12 @@
 // logo and "Loading...". It runs at start-up and again whenever the window size changes.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "framework/app/app_module.h"
 #include "framework/graphics/graphics_module.h"
 #include "framework/graphics/image.h"
+#include "framework/graphics/surface.h"
 #include "game/app/banks.h"
 #include "game/app/sounds.h"
 #include "game/my_app.h"
@@ -47,6 +49,11 @@ constexpr int kLastStep = 18;
 constexpr int kLateEffects[] = {Sfx::kTurn1,   Sfx::kTurn2,      Sfx::kMove,   Sfx::kLock,
                                 Sfx::kGameEnd, Sfx::kClearFound, Sfx::kLanding};
 
+// The pictures of the menu's first frame, one per step from step 10 on. Their textures
+// are made in these light steps; left to that frame, decoding them all again would hold
+// the menu back by tens of milliseconds.
+constexpr int kMenuBanks[] = {Bank::kTitle, Bank::kIcons, Bank::kCircle, Bank::kButtons, Bank::kBlocks};
+
 }  // namespace
 
 namespace {
@@ -82,6 +89,12 @@ void ChooseDetail(MyApp& app) {
 
 void LoadBank(MyApp& app, const BankFile& f) {
   app.LoadImg(f.bank, f.name, f.width, f.height, f.frames, Image::CenterHandle);
+}
+
+void MakeMenuTexture(MyApp& app, std::size_t index) {
+  if (index >= std::size(kMenuBanks)) return;
+  const auto& image = app.imageBank[static_cast<std::size_t>(kMenuBanks[index])];
+  if (image && image->surface && !image->surface->TextureCurrent()) image->surface->Bind();
 }
 
 }  // namespace
@@ -168,6 +181,7 @@ void MyApp::Loader() {
     case 15:
     case 16:
       LoadSFX(kLateEffects[loadStep - 10]);
+      MakeMenuTexture(*this, static_cast<std::size_t>(loadStep - 10));
       break;
     case 17:
       LoadBank(*this, kFlowers);

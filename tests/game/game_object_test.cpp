@@ -2,6 +2,8 @@
 // through the test platform game.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/app/app_module.h"
 #include "framework/input/key_codes.h"
 #include "game/save/settings_slots.h"
@@ -26,6 +28,21 @@ TEST(GameObject, OnCreateEntersTheMenuAtSixtyUpdatesAndStartsLoading) {
   EXPECT_EQ(app.knownDeviceHeight, 480);
   EXPECT_EQ(app.settings[Setting::kSoundMode], 1);
   for (std::size_t i = 0; i < app.sfxChannels.size(); ++i) EXPECT_EQ(app.sfxChannels[i], static_cast<int>(i));
+}
+
+// The loop renders every update that asks for it before it runs the next, however late.
+TEST(GameObject, EachOfTheEighteenLoadingStepsAsksForItsFrameToBeShownAndTheMenuDoesNot) {
+  GameHarness h;
+  h.Start();
+  std::vector<bool> asked;
+  for (int i = 0; i < 40 && (asked.empty() || asked.back()); ++i) {
+    h.Frame();
+    asked.push_back(h.game.EveryUpdateShown());
+  }
+  std::vector<bool> expected(18, true);  // the update that runs the last step too
+  expected.push_back(false);
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(h.app->loadStep, 0);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/surface.h"
 #include "tests/graphics/gl_fixture.h"
 #include "tests/support/game_harness.h"
 
@@ -68,7 +71,8 @@ TEST_F(GameRender, EveryBankAndEffectLoadsAtEachResolutionLevel) {
     MyApp& app = *h.app;
     EXPECT_EQ(app.imageDetail, c.level) << c.width << "x" << c.height;
     for (int bank : kBanks) {
-      EXPECT_NE(app.imageBank[static_cast<std::size_t>(bank)], nullptr) << "bank " << bank << " at " << c.width;
+      EXPECT_NE(app.imageBank[static_cast<std::size_t>(bank)], nullptr)
+          << "bank " << bank << " at " << c.width;
     }
     EXPECT_EQ(app.imageInfo[3], 36 * c.level);
     EXPECT_EQ(app.imageInfo[5], 49);
@@ -76,6 +80,36 @@ TEST_F(GameRender, EveryBankAndEffectLoadsAtEachResolutionLevel) {
     for (int n : kEffects) EXPECT_NE(app.sounds[static_cast<std::size_t>(n)], nullptr) << "effect " << n;
     SetGraphicsDevice(nullptr);
     device.reset();
+  }
+}
+
+// Every picture the menu's first frame draws has its texture made by then (the loader's
+// light steps make them), so that frame decodes no picture file.
+TEST_F(GameRender, TheMenusFirstFrameMakesNoTexture) {
+  GameHarness h;
+  ASSERT_EQ(symlink((std::string(FROBBLE_BINARY_DIR) + "/data").c_str(), h.dir.File("data").c_str()), 0);
+  device = std::make_unique<gxtkGraphics>();
+  SetGraphicsDevice(device.get());
+  h.StartAudio();
+  h.Start();
+  MyApp& app = *h.app;
+  for (int i = 0; i < 40 && app.loadStep != 0; ++i) {  // each step's frame rendered, as the loop does
+    h.Frame();
+    RenderFrame(*device, app);
+  }
+  ASSERT_EQ(app.loadStep, 0);
+  h.Frame();  // the menu's first update
+  std::vector<int> untextured;
+  for (int bank : kBanks) {
+    const auto& image = app.imageBank[static_cast<std::size_t>(bank)];
+    if (image && !image->surface->TextureCurrent()) untextured.push_back(bank);
+  }
+  const long long draws = device->drawCallCount;
+  RenderFrame(*device, app);
+  EXPECT_GT(device->drawCallCount, draws) << "the menu drew nothing";
+  for (int bank : untextured) {
+    EXPECT_FALSE(app.imageBank[static_cast<std::size_t>(bank)]->surface->TextureCurrent())
+        << "the menu's first frame made the texture of bank " << bank;
   }
 }
 
@@ -93,7 +127,9 @@ TEST_F(GameRender, AClearFlickersScoresAndBursts) {
   h.Render();
 
   const float J = (jscrh - 64) / 15, left = jscrw * 0.5f - 4.5f * J, top = jscrh - (13 * J + 8);
-  auto centre = [&](int c, int r) { return std::pair<int, int>(static_cast<int>(left + c * J), static_cast<int>(top + r * J)); };
+  auto centre = [&](int c, int r) {
+    return std::pair<int, int>(static_cast<int>(left + c * J), static_cast<int>(top + r * J));
+  };
   auto [cx, cy] = centre(4, 11);
   auto [ex, ey] = centre(7, 11);  // an empty cell beside it
   auto distance = [](const Shot& s, int x1, int y1, int x2, int y2) {

@@ -1,8 +1,10 @@
 // The fixed-rate loop against a test clock: render before the first update, sleep until
-// the next update is due, at most four catch-up updates, the dropped backlog, the
-// restart after SetUpdateRate, and suspension; plus the guarded dispatch.
+// the next update is due, at most four catch-up updates (one rendered update per pass
+// while the game shows every update), the dropped backlog, the schedule timed from the
+// first frame, the restart after SetUpdateRate, and suspension; plus the guarded dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +121,59 @@ TEST_F(MainLoop, CatchUpStopsOnceTheScheduleIsAheadAgain) {
   ASSERT_TRUE(game.LoopPass());
   EXPECT_EQ(Count("update"), 2);
   EXPECT_GT(game.Next(), game.now);
+}
+
+TEST_F(MainLoop, ShownUpdatesCatchUpOnePerRenderedPassWithoutSleepingAndKeepTheSchedule) {
+  rec.onUpdate = [&] { game.ShowEveryUpdate(true); };
+  ASSERT_TRUE(game.LoopPass());
+  const double due = game.Next();
+  game.now += 2.5 / 60;  // updates due at +1 and +2 are late, +3 is not
+  rec.log.clear();
+  game.sleeps.clear();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"render", "update", "render", "update", "render", "update"}));
+  ASSERT_EQ(game.sleeps.size(), 1u) << "only the pass whose update was not yet due sleeps";
+  EXPECT_NEAR(game.sleeps[0], 0.5 / 60, 1e-9);
+  EXPECT_NEAR(game.Next(), due + 3.0 / 60, 1e-9) << "no period was dropped";
+
+  rec.onUpdate = [&] { game.ShowEveryUpdate(false); };  // asked per update: ordinary catch-up again
+  game.now += 2.5 / 60;
+  rec.log.clear();
+  ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"render", "update", "update"}));
+}
+
+TEST_F(MainLoop, AShownUpdateFourPeriodsBehindDropsTheBacklog) {
+  rec.onUpdate = [&] { game.ShowEveryUpdate(true); };
+  ASSERT_TRUE(game.LoopPass());
+  game.now += 10.0 / 60;
+  rec.log.clear();
+  ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(Count("update"), 1);
+  EXPECT_EQ(game.Next(), 0.0);
+}
+
+TEST(MainLoopStart, UpdatesAreTimedFromTheFirstFrameNotFromTheEndOfTheStart) {
+  LoopGame game;
+  Recorder rec{game};
+  rec.onUpdate = [&] { game.ShowEveryUpdate(true); };
+  game.SetDelegate(&rec);
+  game.SetUpdateRate(60);
+  const double firstFrame = game.now;
+  game.now += 2.5 / 60;  // the devices, the state file and the first render took that long
+  game.StartGameTimedFrom(firstFrame);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(game.LoopPass());
+  EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "update"), 5);
+  // The three late updates run at once, each after a render; then the loop sleeps again.
+  ASSERT_EQ(game.sleeps.size(), 2u);
+  EXPECT_NEAR(game.sleeps[0], 0.5 / 60, 1e-9);
+  EXPECT_NEAR(game.Next(), firstFrame + 5.0 / 60, 1e-9);
+
+  LoopGame unscheduled;  // without an update rate there is no schedule to time
+  Recorder idle{unscheduled};
+  unscheduled.SetDelegate(&idle);
+  unscheduled.StartGameTimedFrom(firstFrame);
+  EXPECT_EQ(unscheduled.Next(), 0.0);
 }
 
 TEST_F(MainLoop, AnUpdateThatSetsTheRateEndsTheCatchUpOfItsPass) {
