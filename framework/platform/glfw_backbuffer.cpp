@@ -23,9 +23,9 @@ constexpr int kBufferAge = 1;
 constexpr int kCopySubBuffer = 2;
 // Swaps after which a driver that still answers "age unknown" is taken to keep no track.
 constexpr int kSwapsToTrust = 3;
-// Under Xvfb each copy is a put of the image and a sync with the server: measured in
-// play at 640 x 480 and 1920 x 1080, fewer copies of up to this many more pixels each
-// cost the game less and the server about the same.
+// Under Xvfb each copy is a put of the image and a sync with the server. Measured in
+// play at 640 x 480 and 1920 x 1080: fewer copies of up to this many more pixels each
+// cost the game less, and the server little more than it saves the game.
 constexpr long long kCopyRoundTripPixels = 256 * 256;
 
 bool HasExtension(const char* extensions, const char* name) {
