@@ -2,6 +2,8 @@
 // in a process, so plain file-level state like the device's other platform reports.
 #include "framework/graphics/backbuffer.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -36,4 +38,40 @@ bool RepaintedWhole() {
 
 const std::vector<BackbufferRect>& RepaintedRects() {
   return rects;
+}
+
+namespace {
+
+long long Area(const BackbufferRect& r) {
+  return static_cast<long long>(r.w) * r.h;
+}
+
+BackbufferRect Bounds(const BackbufferRect& a, const BackbufferRect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::vector<BackbufferRect> MergeForCopy(std::span<const BackbufferRect> rects, long long roundTripPixels) {
+  std::vector<BackbufferRect> out;
+  for (const BackbufferRect& r : rects) {
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+  }
+  // Closest pair first; a few dozen rectangles at most, so the square scan is cheap.
+  while (out.size() > 1) {
+    long long best = std::numeric_limits<long long>::max();
+    std::size_t bi = 0, bj = 1;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t j = i + 1; j < out.size(); ++j) {
+        const long long added = Area(Bounds(out[i], out[j])) - Area(out[i]) - Area(out[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    }
+    if (best > roundTripPixels) break;
+    out[bi] = Bounds(out[bi], out[bj]);
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+  return out;
 }

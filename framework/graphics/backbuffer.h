@@ -3,6 +3,7 @@
 // frame repainted, so that the platform can present only that part.
 #pragma once
 
+#include <span>
 #include <vector>
 
 // Window pixels, y downward.
@@ -21,3 +22,9 @@ void SetRepaintedWhole();
 void SetRepainted(std::vector<BackbufferRect> rects);
 bool RepaintedWhole();
 const std::vector<BackbufferRect>& RepaintedRects();
+
+// Each rectangle brought to the window costs a round trip to the X server besides its
+// pixels; copying a few unchanged pixels of the back buffer too is harmless (it holds the
+// whole frame), so close rectangles travel as their bounding box. A merge is made while
+// the pixels it adds stay within `roundTripPixels`; the result covers every input.
+std::vector<BackbufferRect> MergeForCopy(std::span<const BackbufferRect> rects, long long roundTripPixels);

@@ -268,8 +268,9 @@ void gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
 bool gxtkGraphics::CoversWindowOpaquely(float x, float y, float w, float h) const {
   // Blending (1, 1 - source alpha) with alpha 255 writes the source colour as it is, so
   // an opaque rectangle over every pixel centre leaves exactly what a clear to its
-  // colour would: everything drawn before it is hidden.
-  return fillAsClear && width > 0 && height > 0 && !transformed && !additiveBlend && !scissored &&
+  // colour would: everything drawn before it is hidden. A clear keeps to the scissor box
+  // as the rectangle's pixels would.
+  return fillAsClear && width > 0 && height > 0 && !transformed && !additiveBlend &&
          (packedColor >> 24) == 255 && w > 0 && h > 0 && x <= 0 && y <= 0 &&
          x + w >= static_cast<float>(width) && y + h >= static_cast<float>(height);
 }

@@ -23,6 +23,10 @@ constexpr int kBufferAge = 1;
 constexpr int kCopySubBuffer = 2;
 // Swaps after which a driver that still answers "age unknown" is taken to keep no track.
 constexpr int kSwapsToTrust = 3;
+// Under Xvfb each copy is a put of the image and a sync with the server. Measured in
+// play at 640 x 480 and 1920 x 1080: fewer copies of up to this many more pixels each
+// cost the game less, and the server little more than it saves the game.
+constexpr long long kCopyRoundTripPixels = 256 * 256;
 
 bool HasExtension(const char* extensions, const char* name) {
   // A whole name of the space-separated list, not the start of a longer one.
@@ -97,6 +101,6 @@ void BBGlfwGame::PresentFrame() {
     return;
   }
   // GLX counts rows from the bottom.
-  for (const BackbufferRect& r : RepaintedRects())
+  for (const BackbufferRect& r : MergeForCopy(RepaintedRects(), kCopyRoundTripPixels))
     CopySubBuffer(display, drawable, r.x, h - r.y - r.h, r.w, r.h);
 }

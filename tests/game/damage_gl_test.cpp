@@ -107,11 +107,12 @@ class GameRun {
     // the oldest kept picture: the render must not rely on it).
     if (!shots.empty() && age > 1) PutBack(shots[std::min<std::size_t>(age, shots.size()) - 1]);
     SetBackbufferAge(age);
-    const long long clears = device.clearFillCount;
+    // As the platform does before each frame.
+    SetRepaintedWhole();
     ValidateDeviceWindow(true);
     RenderFrame(device, *h.app);
     Shot damaged = ReadWindow(device);
-    if (device.clearFillCount == clears) ++partial;
+    if (!RepaintedWhole()) ++partial;
 
     // The reference: the same list drawn whole. What the game remembers of its draws is
     // put back afterwards, so the next damaged draw follows the damaged one before it.

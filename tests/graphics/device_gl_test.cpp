@@ -239,7 +239,7 @@ TEST(DeviceFill, AnOpaqueRectangleOverTheWholeWindowIsAClearWithTheSamePixels) {
          d.SetBlend(1);
          d.DrawRect(-1, -1, kW + 2, kH + 2);
        }},
-      {"scissored", false,
+      {"scissored: the clear keeps to the scissor box", true,
        [](gxtkGraphics& d) {
          d.SetScissor(4, 4, 20, 20);
          d.DrawRect(-1, -1, kW + 2, kH + 2);
