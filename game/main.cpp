@@ -23,8 +23,8 @@ constexpr const char* kUsage =
     "starts in; the installed game starts in ~/.local/share/frobble-blocks.\n";
 
 constexpr int kMmapThreshold = 128 * 1024;  // glibc's own starting value
-// Above the heap the renderer's driver takes and gives back on every frame (a few MiB of
-// 64 KiB blocks for each frame's draw commands, the more state changes the more).
+// More than the renderer's driver takes and gives back on every frame: a few MiB of 64 KiB
+// blocks for each frame's draw commands, the more state changes the more.
 constexpr int kTrimThreshold = 8 * 1024 * 1024;
 
 }  // namespace
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   // Fixing that threshold also fixes the trim threshold at glibc's 128 KiB, and the heap
   // then shrinks after every frame and grows again for the next, a page fault per page:
-  // a third of play's CPU at 640 x 480.
+  // half of play's CPU at 640 x 480.
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   // One argument at most, decided before any window or sound device opens, so a typo
   // costs nothing but the usage text.

@@ -135,6 +135,8 @@ class MyApp : public App {
   // What this render repaints: the damage since the frame the back buffer shows (its
   // age, as the platform reported it), or the whole window. Records this frame's damage.
   Damage PlanRedraw(int deviceWidth, int deviceHeight);
+  // The records in the draw list that the replay draws: every whole one that fits.
+  int WholeRecords() const;
   // The background and the records, within `clip` (only the records that reach it)
   // or everywhere when it is null.
   void DrawFrame(int deviceWidth, int deviceHeight, const DamageRect* clip);

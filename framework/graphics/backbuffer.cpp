@@ -54,24 +54,28 @@ BackbufferRect Bounds(const BackbufferRect& a, const BackbufferRect& b) {
 
 }  // namespace
 
+void MergeClosest(std::vector<BackbufferRect>& rects, std::size_t limit, long long slack) {
+  // Closest pair first; a few dozen rectangles at most, so the square scan is cheap.
+  while (rects.size() > 1) {
+    long long best = std::numeric_limits<long long>::max();
+    std::size_t bi = 0, bj = 1;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const long long added = Area(Bounds(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    }
+    if (rects.size() <= limit && best > slack) return;
+    rects[bi] = Bounds(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+
 std::vector<BackbufferRect> MergeForCopy(std::span<const BackbufferRect> rects, long long roundTripPixels) {
   std::vector<BackbufferRect> out;
   for (const BackbufferRect& r : rects) {
     if (r.w > 0 && r.h > 0) out.push_back(r);
   }
-  // Closest pair first; a few dozen rectangles at most, so the square scan is cheap.
-  while (out.size() > 1) {
-    long long best = std::numeric_limits<long long>::max();
-    std::size_t bi = 0, bj = 1;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      for (std::size_t j = i + 1; j < out.size(); ++j) {
-        const long long added = Area(Bounds(out[i], out[j])) - Area(out[i]) - Area(out[j]);
-        if (added < best) best = added, bi = i, bj = j;
-      }
-    }
-    if (best > roundTripPixels) break;
-    out[bi] = Bounds(out[bi], out[bj]);
-    out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
-  }
+  MergeClosest(out, std::numeric_limits<std::size_t>::max(), roundTripPixels);
   return out;
 }

@@ -3,6 +3,7 @@
 // frame repainted, so that the platform can present only that part.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,11 @@ void SetRepaintedWhole();
 void SetRepainted(std::vector<BackbufferRect> rects);
 bool RepaintedWhole();
 const std::vector<BackbufferRect>& RepaintedRects();
+
+// Merges the pair of rectangles whose bounding box adds the fewest pixels, again and
+// again, while more than `limit` remain or some pair adds no more than `slack` pixels.
+// The rectangles must not be empty; the result covers every one of them.
+void MergeClosest(std::vector<BackbufferRect>& rects, std::size_t limit, long long slack);
 
 // Each rectangle brought to the window costs a round trip to the X server besides its
 // pixels; copying a few unchanged pixels of the back buffer too is harmless (it holds the

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/graphics/backbuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/surface.h"
 #include "framework/runtime/angles.h"
@@ -110,22 +111,14 @@ long long Waste(const DamageRect& a, const DamageRect& b) {
   return Union(a, b).Area() - a.Area() - b.Area();
 }
 
-// Merges the pair that wastes least while more than `limit` rectangles remain or some
-// pair wastes no more than the slack.
+// The merge of the closest pairs is the back buffer's (backbuffer.h), on its rectangles.
 void MergeClosest(std::vector<DamageRect>& rects, std::size_t limit) {
-  while (rects.size() > 1) {
-    long long best = std::numeric_limits<long long>::max();
-    std::size_t bi = 0, bj = 1;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      for (std::size_t j = i + 1; j < rects.size(); ++j) {
-        const long long w = Waste(rects[i], rects[j]);
-        if (w < best) best = w, bi = i, bj = j;
-      }
-    }
-    if (rects.size() <= limit && best > kMergeSlack) return;
-    rects[bi] = Union(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
-  }
+  std::vector<BackbufferRect> boxes;
+  boxes.reserve(rects.size());
+  for (const DamageRect& r : rects) boxes.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  ::MergeClosest(boxes, limit, kMergeSlack);
+  rects.clear();
+  for (const BackbufferRect& b : boxes) rects.push_back({b.x, b.y, b.x + b.w, b.y + b.h});
 }
 
 }  // namespace

@@ -195,8 +195,8 @@ void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
   const float sx = screenScaleX, sy = screenScaleY;
   // Replay every whole record. Each is drawn with alpha blending, whatever its blend
   // selector says; the matrix stays identity outside DrawImage2.
-  const int end = std::min(drawCount, kDrawListFloats);
-  for (int i = 0; i + kDrawRecordFloats <= end; i += kDrawRecordFloats) {
+  const int end = WholeRecords() * kDrawRecordFloats;
+  for (int i = 0; i < end; i += kDrawRecordFloats) {
     if (clip && !recordBounds[static_cast<std::size_t>(i / kDrawRecordFloats)].Intersects(*clip)) continue;
     const float* rec = drawList.data() + i;
     using namespace DrawField;
@@ -228,8 +228,7 @@ void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
 
 Damage MyApp::PlanRedraw(int W, int H) {
   const DamageView view{W, H, screenScaleX, screenScaleY, imageScale, imageBank};
-  const int end = std::min(drawCount, kDrawListFloats);
-  const int records = std::max(end, 0) / kDrawRecordFloats;
+  const int records = WholeRecords();
   recordBounds.resize(static_cast<std::size_t>(records));
   for (int i = 0; i < records; ++i) {
     recordBounds[static_cast<std::size_t>(i)] = RecordBounds(drawList.data() + i * kDrawRecordFloats, view);
@@ -249,10 +248,14 @@ Damage MyApp::PlanRedraw(int W, int H) {
   return f.history.Since(BackbufferAge(), W, H);
 }
 
+int MyApp::WholeRecords() const {
+  return std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats;
+}
+
 bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   if (!SameViewAsDrawnFrame(deviceWidth, deviceHeight)) return false;
   const DrawnFrame& f = drawnFrame;
-  const int count = std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats * kDrawRecordFloats;
+  const int count = WholeRecords() * kDrawRecordFloats;
   return static_cast<std::size_t>(count) == f.list.size() &&
          (count == 0 || std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) == 0);
 }
@@ -288,7 +291,7 @@ void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   f.scaleY = screenScaleY;
   f.contextGeneration = gxtkGraphics::ContextGeneration();
   // Whole records only, as the bounds and the replay see them.
-  const int records = std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats;
+  const int records = WholeRecords();
   f.list.assign(drawList.begin(), drawList.begin() + records * kDrawRecordFloats);
   f.bounds.swap(recordBounds);
   for (std::size_t b = 0; b < imageBank.size(); ++b) {

@@ -4,12 +4,10 @@
 // closed and the game runs silent. This process itself never touches OpenAL.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "framework/audio/audio_module.h"
 #include "framework/audio/gxtk_audio.h"
@@ -19,6 +17,7 @@
 #include "game/save/settings_slots.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/game_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,15 +31,14 @@ constexpr int kRate = 22050;
 // mixer's thread falls behind the clock, so the file is watched, not the clock.
 bool WaitCaptured(const std::string& out, double seconds, gxtkAudio& audio) {
   const auto wanted = static_cast<std::uintmax_t>(64 + 2 * kRate * seconds);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::error_code ec;
-  while (std::chrono::steady_clock::now() < deadline) {
-    audio.Update();
-    const std::uintmax_t size = std::filesystem::file_size(out, ec);
-    if (!ec && size >= wanted) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        audio.Update();
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(out, ec);
+        return !ec && size >= wanted;
+      },
+      60, 0.01);
 }
 
 // Runs `play` on a device writing to `out` through the wave-file backend, lets the mixer
@@ -208,11 +206,13 @@ TEST(WaveBackend, PausedMusicResumesWhereItStoppedAndAnUnloopedTuneEnds) {
         WaitCaptured(out, 1.0, a);  // half a second of pause
         std::printf("still=%d\n", a.MusicState());
         a.ResumeMusic();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (a.MusicState() != 0 && std::chrono::steady_clock::now() < deadline) {
-          a.Update();  // the queue is refilled as the main loop would, so the rest can play out
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // The queue is refilled as the main loop would, so the rest can play out.
+        WaitUntil(
+            [&] {
+              a.Update();
+              return a.MusicState() == 0;
+            },
+            60, 0.01);
         std::printf("ended=%d\n", a.MusicState());
         std::error_code ec;
         const double ended = static_cast<double>(std::filesystem::file_size(out, ec)) / (2.0 * kRate);
