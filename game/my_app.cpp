@@ -2,6 +2,7 @@
 // input latches and the mode machine, suspend and resume, and the full-screen switch.
 #include "game/my_app.h"
 
+#include <array>
 #include <cmath>
 
 #include "framework/app/app_module.h"
@@ -32,13 +33,39 @@ const char* ScreenName(const MyApp& app) {
   return nullptr;  // a one-frame mode on the way to another
 }
 
+// The control that the keys act on, told to FROBBLE_STATS when it changes: after a key
+// that moves the focus (the menu's dial, gear and panel, the pause menu's buttons) a test
+// waits for it before it sends the next key. Null where no such focus is shown.
+const char* FocusName(const MyApp& app) {
+  static constexpr std::array<const char*, 3> kDial{"focus_slow", "focus_medium", "focus_fast"};
+  static constexpr std::array<const char*, 3> kPause{"focus_quit", "focus_resume", "focus_options"};
+  const auto at = [](const auto& names, int i) {
+    return i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : nullptr;
+  };
+  if (app.loadStep > 0 || app.optionsOpen == 1) return nullptr;
+  if (app.gameMode == 1 && app.creditsOpen == 0) {
+    if (app.menuFocus == 0) return "focus_gear";
+    if (app.menuFocus == 2) return "focus_panel";
+    return at(kDial, app.menuSelection);
+  }
+  if (app.gameMode == 10 && app.paused != 0) return at(kPause, app.pauseCursor + 1);
+  return nullptr;
+}
+
 void ReportScreen(const MyApp& app) {
   if (FrameStats::Active() == nullptr) return;  // statistics off: nothing to do per frame
-  static const char* reported = nullptr;
+  static const char* reportedScreen = nullptr;
+  static const char* reportedFocus = nullptr;
   const char* screen = ScreenName(app);
-  if (screen == nullptr || screen == reported) return;
-  reported = screen;
-  FrameStatsEvent(screen);
+  if (screen != nullptr && screen != reportedScreen) {
+    reportedScreen = screen;
+    FrameStatsEvent(screen);
+  }
+  const char* focus = FocusName(app);
+  if (focus != nullptr && focus != reportedFocus) {
+    reportedFocus = focus;
+    FrameStatsEvent(focus);
+  }
 }
 
 // Game paused by the framework on a loss of focus: shown fully open on return.

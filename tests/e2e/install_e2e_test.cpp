@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/support/game_process.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -115,7 +116,7 @@ void PlayAsAPlayer(const std::string& root, TempDir& dir) {
   ASSERT_TRUE(game.WaitForScreen("menu", 90)) << game.Output();
   const std::string menu = dir.File("menu.png");
   Shot shot;
-  ASSERT_TRUE(game.SettledScreenshot(menu, shot)) << "the menu never settled";
+  ASSERT_TRUE(game.ScreenshotWhen(menu, shot, screens::MenuInPlace)) << "no menu";
   EXPECT_GT(Colours(menu), 50) << "the menu shows pictures from the data folder";
 
   {

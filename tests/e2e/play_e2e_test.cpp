@@ -16,6 +16,7 @@
 #include "game/save/settings_slots.h"
 #include "game/screens/menu_layout.h"
 #include "tests/support/game_process.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,17 +43,12 @@ class PlayE2E : public ::testing::Test {
               EncodeUtf8(BuildSaveString(settings, SaveBadges{}, scores, kMaxGames)));
   }
 
-  // A screenshot once the screen has stopped moving: `share` allows for what moves on
-  // its own (the falling piece in a game).
-  Shot Take(GameProcess& game, const std::string& name, double share = 0.01) {
+  // A screenshot of the screen once it shows what `inPlace` looks for, kept for people
+  // to look at.
+  Shot Take(GameProcess& game, const std::string& name, const std::function<bool(const Shot&)>& inPlace) {
     Shot shot;
-    EXPECT_TRUE(game.SettledScreenshot(shots + "/" + name + ".png", shot, share)) << name << " never settled";
+    EXPECT_TRUE(game.ScreenshotWhen(shots + "/" + name + ".png", shot, inPlace)) << name << " never came into place";
     return shot;
-  }
-  // Waits for the screen to stop moving (a focus moved, a panel slid) before the next input.
-  void Settle(GameProcess& game) {
-    Shot shot;
-    EXPECT_TRUE(game.SettledScreenshot(dir.File("settle.png"), shot)) << "the screen never settled";
   }
 
   // Reads the state file back as the game would: every section must be valid.
@@ -87,60 +83,51 @@ class PlayE2E : public ::testing::Test {
   std::string shots;
 };
 
-constexpr double kPlayMoves = 0.04;  // the falling piece's share of a settled play screen
-
 TEST_F(PlayE2E, KeyboardOnly) {
   GameProcess game(dir.Path());
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
-  Shot menu = Take(game, "kb_1_menu");
+  Shot menu = Take(game, "kb_1_menu", screens::MenuInPlace);
   double r, g, b;
   menu.MeanRgb(400, 220, 60, 60, r, g, b);
   EXPECT_GT(b, r + 40) << "the menu's background is blue";
 
-  game.Key("Down");  // Fast
-  Settle(game);
+  ASSERT_TRUE(game.KeyToFocus("Down", "fast")) << game.FocusReported();
   ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
-  Shot play = Take(game, "kb_2_play", kPlayMoves);
+  Shot play = Take(game, "kb_2_play", screens::PlayShown);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the play screen replaced the menu";
 
   ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();
-  Shot pause = Take(game, "kb_3_pause");
+  Shot pause = Take(game, "kb_3_pause", screens::PauseInPlace);
   EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8) << "the pause screen darkens the play screen";
 
-  game.Key("Down");  // the options button
-  Settle(game);
+  ASSERT_TRUE(game.KeyToFocus("Down", "options")) << game.FocusReported();  // the options button
   ASSERT_TRUE(game.KeyToScreen("Return", "options")) << game.Screen();
-  Shot options = Take(game, "kb_4_options");
+  Shot options = Take(game, "kb_4_options", screens::OptionsInPlace);
   options.MeanRgb(300, 430, 40, 40, r, g, b);
   EXPECT_GT(r, b + 40) << "the options box is drawn over the pause screen";
 
   ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();  // closes the options and saves them
   ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File(".zorvexstate")); }, 30));
-  Settle(game);
+  Take(game, "kb_4_options_closed", screens::PauseInPlace);
   ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();  // resumes
-  Shot resumed = Take(game, "kb_5_resumed", kPlayMoves);
+  Shot resumed = Take(game, "kb_5_resumed", screens::PlayShown);
   EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
 
   PlayUntilGameOver(
       game, [&] { game.Key("Down", 0.6); }, "kb_6");
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
-  Take(game, "kb_7_menu_after_game");
+  Take(game, "kb_7_menu_after_game", screens::MenuInPlace);
   ExpectValidState();
 
-  game.Key("Right");
-  Settle(game);
-  game.Key("Right");
-  Settle(game);
+  ASSERT_TRUE(game.KeyToFocus("Right", "panel")) << game.FocusReported();
   ASSERT_TRUE(game.KeyToScreen("Return", "credits")) << game.Screen();
-  Shot credits = Take(game, "kb_8_credits");
+  Shot credits = Take(game, "kb_8_credits", screens::CreditsInPlace);
   EXPECT_GT(credits.DifferenceFrom(menu), 0.3) << "the credits cover the menu";
   ASSERT_TRUE(game.KeyToScreen("Return", "menu")) << game.Screen();  // any action key closes them
-  Settle(game);
-  game.Key("Escape");  // Back on the plain menu quits
   int status = -1;
-  ASSERT_TRUE(game.Wait(10, status)) << "Back in the menu did not quit";
+  ASSERT_TRUE(game.KeyToExit("Escape", status)) << "Back in the menu did not quit";  // Back on the plain menu
   EXPECT_EQ(status, 0) << game.Output();
   EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << game.Output();
 }
@@ -150,43 +137,43 @@ TEST_F(PlayE2E, MouseOnly) {
   ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
   game.Focus();
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
-  Shot menu = Take(game, "mouse_1_menu");
+  Shot menu = Take(game, "mouse_1_menu", screens::MenuInPlace);
 
   const MenuLayout::Point start = MenuLayout::StartIcon(640, 480);
   // The start icon under the score panel.
   ASSERT_TRUE(game.ClickToScreen(static_cast<int>(start.x), static_cast<int>(start.y), "play"))
       << "the click started no game: " << game.Screen();
-  Shot play = Take(game, "mouse_2_play", kPlayMoves);
+  Shot play = Take(game, "mouse_2_play", screens::PlayShown);
   EXPECT_GT(play.DifferenceFrom(menu), 0.3) << "the click started a game";
 
   game.Drag(320, 150, 320, 260);  // drag down: fast drop
   game.Click(320, 200, 0.3);      // a tap turns the piece
 
   ASSERT_TRUE(game.ClickToScreen(16, 16, "pause")) << game.Screen();  // the pause button
-  Shot pause = Take(game, "mouse_3_pause");
+  Shot pause = Take(game, "mouse_3_pause", screens::PauseInPlace);
   EXPECT_LT(pause.MeanLuma(), play.MeanLuma() * 0.8);
 
   ASSERT_TRUE(game.ClickToScreen(64, 296, "options")) << game.Screen();  // the options gear
-  Shot options = Take(game, "mouse_4_options");
+  Shot options = Take(game, "mouse_4_options", screens::OptionsInPlace);
   double r, g, b;
   options.MeanRgb(300, 430, 40, 40, r, g, b);
   EXPECT_GT(r, b + 40);
 
   ASSERT_TRUE(game.ClickToScreen(100, 60, "pause")) << game.Screen();  // the options box's back button
-  Settle(game);
+  Take(game, "mouse_4_options_closed", screens::PauseInPlace);
   ASSERT_TRUE(game.ClickToScreen(64, 196, "play")) << game.Screen();  // Resume
-  Shot resumed = Take(game, "mouse_5_resumed", kPlayMoves);
+  Shot resumed = Take(game, "mouse_5_resumed", screens::PlayShown);
   EXPECT_GT(resumed.MeanLuma(), pause.MeanLuma());
 
   PlayUntilGameOver(
       game, [&] { game.Drag(320, 120, 320, 240, 0.2); }, "mouse_6");
   ASSERT_TRUE(game.WaitForScreen("menu")) << game.Screen();
-  Take(game, "mouse_7_menu_after_game");
+  Take(game, "mouse_7_menu_after_game", screens::MenuInPlace);
   ExpectValidState();
 
   // The score panel takes the focus, then opens the credits.
   ASSERT_TRUE(game.ClickToScreen(570, 200, "credits")) << game.Screen();
-  Shot credits = Take(game, "mouse_8_credits");
+  Shot credits = Take(game, "mouse_8_credits", screens::CreditsInPlace);
   EXPECT_GT(credits.DifferenceFrom(menu), 0.3);
   ASSERT_TRUE(game.ClickToScreen(300, 300, "menu")) << game.Screen();  // a press anywhere closes them
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/game_process.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,7 +65,7 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   const std::string shots = std::string(FROBBLE_BINARY_DIR) + "/tests/e2e/shots";
   std::filesystem::create_directories(shots);
   Shot before;
-  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_0_windowed.png", before)) << "the menu never settled";
+  ASSERT_TRUE(game.ScreenshotWhen(shots + "/f11_0_windowed.png", before, screens::MenuInPlace)) << "no menu";
 
   int screenW = 0, screenH = 0;
   std::sscanf(RunCommand("xdotool getdisplaygeometry").c_str(), "%d %d", &screenW, &screenH);
@@ -74,7 +75,7 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   ASSERT_TRUE(game.WaitForEvent("screen_menu", menus + 1)) << "the loader did not finish after F11";
   ExpectWindowSize(game, screenW, screenH);
   Shot full;
-  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_1_fullscreen.png", full)) << "never settled";
+  ASSERT_TRUE(game.ScreenshotWhen(shots + "/f11_1_fullscreen.png", full, screens::MenuInPlace)) << "no menu";
   EXPECT_GT(full.MeanLuma(), 20) << "the full-screen menu is drawn";
 
   // The new window kept the focus: the game answers keys without being focused again.
@@ -83,9 +84,9 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   ASSERT_TRUE(game.WaitForEvent("screen_menu", menus + 1)) << "the loader did not finish after F11";
   ExpectWindowSize(game, 640, 480);
   Shot after;
-  ASSERT_TRUE(game.SettledScreenshot(shots + "/f11_2_windowed_again.png", after)) << "never settled";
+  ASSERT_TRUE(game.ScreenshotWhen(shots + "/f11_2_windowed_again.png", after, screens::MenuInPlace)) << "no menu";
   // Textures were rebuilt in each new context: the menu looks as it did. Both shots are of
-  // a settled menu; the dial and the gear may stand at another angle.
+  // a menu in place; the dial, the gear and the rule hint may stand at another angle.
   EXPECT_LT(after.DifferenceFrom(before), 0.15);
 
   game.Key("F4");
@@ -100,11 +101,10 @@ TEST_F(StartupE2E, ASavedStateIsReadBackAtTheNextStart) {
     ASSERT_FALSE(game.WaitForWindow().empty()) << game.Output();
     game.Focus();
     ASSERT_TRUE(game.WaitForScreen("menu")) << game.Output();
-    game.Key("Left");  // the options gear
-    Shot gear;
-    ASSERT_TRUE(game.SettledScreenshot(dir.File("gear.png"), gear));
+    ASSERT_TRUE(game.KeyToFocus("Left", "gear")) << game.FocusReported();
     ASSERT_TRUE(game.KeyToScreen("Return", "options"));
-    ASSERT_TRUE(game.SettledScreenshot(dir.File("options.png"), gear));  // slid in
+    Shot options;
+    ASSERT_TRUE(game.ScreenshotWhen(dir.File("options.png"), options, screens::OptionsInPlace));
     ASSERT_TRUE(game.KeyToScreen("Escape", "menu"));  // closing the options saves
     ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File(".zorvexstate")); }, 30));
     game.Key("F4");

@@ -18,6 +18,7 @@
 #include "game/save/settings_slots.h"
 #include "tests/reliability/read_only_folder.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/screen_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,21 +41,21 @@ void PlayALittle(GameProcess& game, OtherWindow& other) {
   game.Focus();
   ASSERT_TRUE(WaitUntil([&] { return game.Screen() != "loading" && !game.Screen().empty(); }, 60))
       << "the loader did not finish";
-  Shot settled;
+  Shot seen;
   // Not in the game's folder, which the test may have made read-only.
   const std::string shot =
-      (fs::temp_directory_path() / ("frobble-" + std::to_string(game.Pid()) + "-settled.png")).string();
+      (fs::temp_directory_path() / ("frobble-" + std::to_string(game.Pid()) + "-seen.png")).string();
   if (game.Screen() == "menu") {
-    ASSERT_TRUE(game.SettledScreenshot(shot, settled)) << "the menu never settled";
+    ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::MenuInPlace)) << "no menu";
     ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
   } else if (game.Screen() == "pause") {
-    ASSERT_TRUE(game.SettledScreenshot(shot, settled));
+    ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::PauseInPlace)) << "no pause menu";
     ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();
   }
   ASSERT_EQ(game.Screen(), "play");
   for (const char* key : {"Left", "z", "Right", "x", "space", "a", "d", "Down"}) game.Key(key);
   ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();
-  ASSERT_TRUE(game.SettledScreenshot(shot, settled));
+  ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::PauseInPlace)) << "no pause menu";
   ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();
 
   const int suspends = game.EventCount("suspend"), resumes = game.EventCount("resume");
@@ -243,7 +244,7 @@ TEST_F(FaultE2E, FullScreenSwitchesWhileLoadingAndPlayingNeitherCrashNorLeak) {
   FlipFullscreen(game, 10, false);
   ASSERT_TRUE(game.WaitForScreen("menu", 60)) << game.Screen();
   Shot menu;
-  ASSERT_TRUE(game.SettledScreenshot(dir.File("menu.png"), menu));
+  ASSERT_TRUE(game.ScreenshotWhen(dir.File("menu.png"), menu, screens::MenuInPlace));
   ASSERT_TRUE(game.KeyToScreen("Return", "play"));  // a game
 
   // Then while playing, in rounds of ten; windowed after each round.

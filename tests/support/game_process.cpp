@@ -166,18 +166,12 @@ bool GameProcess::Screenshot(const std::string& pngPath) {
   return ::Screenshot(window_, pngPath);
 }
 
-bool GameProcess::SettledScreenshot(const std::string& pngPath, Shot& shot, double share, double seconds) {
-  // Three shots in a row, so that one slow frame between two shots does not pass for a
-  // screen at rest.
-  Shot first, second;
+bool GameProcess::ScreenshotWhen(const std::string& pngPath, Shot& shot,
+                                 const std::function<bool(const Shot&)>& shows, double seconds) {
   return WaitUntil(
       [&] {
-        first = std::move(second);
-        second = std::move(shot);
         shot = Shot();
-        if (!Screenshot(pngPath) || !shot.Load(pngPath)) return false;
-        return !first.rgb.empty() && !second.rgb.empty() && second.DifferenceFrom(first) <= share &&
-               shot.DifferenceFrom(second) <= share;
+        return Screenshot(pngPath) && shot.Load(pngPath) && shows(shot);
       },
       seconds, 0.05);
 }
@@ -219,12 +213,25 @@ bool GameProcess::WaitForEvent(const std::string& name, int count, double second
          EventCount(name) >= count;
 }
 
-std::string GameProcess::Screen() {
-  std::string screen;
-  for (const std::string& e : EventNames(ReadFile(statsPath_))) {
-    if (e.starts_with("screen_")) screen = e.substr(7);
+namespace {
+
+// The last event named "`prefix`..." in a stats stream, without the prefix.
+std::string LatestEvent(const std::string& stream, const std::string& prefix) {
+  std::string latest;
+  for (const std::string& e : EventNames(stream)) {
+    if (e.starts_with(prefix)) latest = e.substr(prefix.size());
   }
-  return screen;
+  return latest;
+}
+
+}  // namespace
+
+std::string GameProcess::Screen() {
+  return LatestEvent(ReadFile(statsPath_), "screen_");
+}
+
+std::string GameProcess::FocusReported() {
+  return LatestEvent(ReadFile(statsPath_), "focus_");
 }
 
 bool GameProcess::WaitForScreen(const std::string& screen, double seconds) {
@@ -241,18 +248,33 @@ bool GameProcess::ClickToScreen(int x, int y, const std::string& screen, double 
 
 bool GameProcess::PressToScreen(const std::function<void()>& press, const std::string& screen, double seconds) {
   // A press that met a latch still held from the one before, or a control still sliding
-  // into place, is dropped by the game. It was dropped when the game has gone on for two
-  // more stats lines (two seconds of passes) without the screen changing: then press
-  // again.
+  // into place, is dropped by the game: press until the screen changes, then wait for the
+  // one wanted.
   const std::string from = Screen();
+  return PressUntil(press, [&] { return Screen() != from; }, seconds) && WaitForScreen(screen, seconds);
+}
+
+bool GameProcess::PressUntil(const std::function<void()>& press, const std::function<bool()>& done,
+                             double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (Running() && std::chrono::steady_clock::now() < deadline) {
     press();
     const std::size_t lines = StatsLines().size();
-    WaitUntil([&] { return Screen() != from || StatsLines().size() >= lines + 2 || !Running(); }, seconds);
-    if (Screen() != from) return WaitForScreen(screen, seconds);
+    WaitUntil([&] { return done() || StatsLines().size() >= lines + 2 || !Running(); }, seconds);
+    if (done()) return true;
   }
   return false;
+}
+
+bool GameProcess::KeyToFocus(const std::string& key, const std::string& focus, double seconds) {
+  if (FocusReported() == focus) return true;
+  return PressUntil([&] { Key(key); }, [&] { return FocusReported() == focus; }, seconds);
+}
+
+bool GameProcess::KeyToExit(const std::string& key, int& status, double seconds) {
+  if (!PressUntil([&] { Key(key); }, [&] { return !Running(); }, seconds) && Running()) return false;
+  status = status_;
+  return reaped_;
 }
 
 void GameProcess::RequestClose() {

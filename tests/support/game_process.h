@@ -45,13 +45,11 @@ class GameProcess {
   void Drag(int x1, int y1, int x2, int y2, double seconds = 0.3);
   // Saves a screenshot of the window; false when it could not be taken.
   bool Screenshot(const std::string& pngPath);
-  // Takes screenshots until three in a row differ in at most `share` of their pixels (by
-  // more than Shot's threshold: the easing background and small turning parts stay
-  // under it), then keeps the last at `pngPath`; false if none settled within `seconds`.
-  // The default share allows for the menu's rule hint, whose blocks change colour every
-  // 0.8 s (about 3 % of the window): on a loaded machine three shots take longer than
-  // that. Sliding panels and screen changes move far more.
-  bool SettledScreenshot(const std::string& pngPath, Shot& shot, double share = 0.04, double seconds = 60);
+  // Takes screenshots until one shows what `shows` looks for (tests/support/screen_checks.h:
+  // what every frame of a screen shows once it is in place), keeps it at `pngPath` and in
+  // `shot`; false if none did within `seconds`.
+  bool ScreenshotWhen(const std::string& pngPath, Shot& shot, const std::function<bool(const Shot&)>& shows,
+                      double seconds = 90);
 
   // FROBBLE_STATS events: how many "event=`name`" lines the game wrote so far, and a wait
   // until there are at least `count` (false after `seconds` or when the game ended).
@@ -67,6 +65,15 @@ class GameProcess {
   // The same with a click at (x, y): also for a control that takes the focus on its first
   // press and acts on the next (the menu's score panel).
   bool ClickToScreen(int x, int y, const std::string& screen, double seconds = 30);
+  // The control the keys act on as the game last reported it ("gear", "panel", "slow",
+  // "medium", "fast" in the menu; "quit", "resume", "options" in the pause menu), empty
+  // before the first; and a wait, holding `key` and pressing again as KeyToScreen does,
+  // until it is `focus` (at once when it already is).
+  std::string FocusReported();
+  bool KeyToFocus(const std::string& key, const std::string& focus, double seconds = 30);
+  // Holds `key` until the game has ended, pressing again as above; true with its exit
+  // status when it ended within `seconds`.
+  bool KeyToExit(const std::string& key, int& status, double seconds = 30);
   // The statistics lines (not events) written so far.
   std::vector<std::string> StatsLines();
   // Sends the window manager's close request (what a title-bar close button does).
@@ -87,6 +94,10 @@ class GameProcess {
 
  private:
   bool PressToScreen(const std::function<void()>& press, const std::string& screen, double seconds);
+  // Presses until `done` holds: again whenever the game has gone on for two stats lines
+  // (two seconds of passes) after a press without it. False when it did not hold within
+  // `seconds` or the game ended first.
+  bool PressUntil(const std::function<void()>& press, const std::function<bool()>& done, double seconds);
 
   pid_t pid_ = -1;
   std::string window_;
