@@ -47,7 +47,8 @@ class PlayE2E : public ::testing::Test {
   // to look at.
   Shot Take(GameProcess& game, const std::string& name, const std::function<bool(const Shot&)>& inPlace) {
     Shot shot;
-    EXPECT_TRUE(game.ScreenshotWhen(shots + "/" + name + ".png", shot, inPlace)) << name << " never came into place";
+    EXPECT_TRUE(game.ScreenshotWhen(shots + "/" + name + ".png", shot, inPlace))
+        << name << " never came into place";
     return shot;
   }
 

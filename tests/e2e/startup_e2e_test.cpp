@@ -84,7 +84,8 @@ TEST_F(StartupE2E, F11SwitchesToFullScreenAtTheDesktopSizeAndBackAndPicturesStil
   ASSERT_TRUE(game.WaitForEvent("screen_menu", menus + 1)) << "the loader did not finish after F11";
   ExpectWindowSize(game, 640, 480);
   Shot after;
-  ASSERT_TRUE(game.ScreenshotWhen(shots + "/f11_2_windowed_again.png", after, screens::MenuInPlace)) << "no menu";
+  ASSERT_TRUE(game.ScreenshotWhen(shots + "/f11_2_windowed_again.png", after, screens::MenuInPlace))
+      << "no menu";
   // Textures were rebuilt in each new context: the menu looks as it did. Both shots are of
   // a menu in place; the dial, the gear and the rule hint may stand at another angle.
   EXPECT_LT(after.DifferenceFrom(before), 0.15);

@@ -246,12 +246,15 @@ bool GameProcess::ClickToScreen(int x, int y, const std::string& screen, double 
   return PressToScreen([&] { Click(x, y); }, screen, seconds);
 }
 
-bool GameProcess::PressToScreen(const std::function<void()>& press, const std::string& screen, double seconds) {
+bool GameProcess::PressToScreen(const std::function<void()>& press, const std::string& screen,
+                                double seconds) {
   // A press that met a latch still held from the one before, or a control still sliding
   // into place, is dropped by the game: press until the screen changes, then wait for the
   // one wanted.
   const std::string from = Screen();
-  return PressUntil(press, [&] { return Screen() != from; }, seconds) && WaitForScreen(screen, seconds);
+  return PressUntil(
+             press, [&] { return Screen() != from; }, seconds) &&
+         WaitForScreen(screen, seconds);
 }
 
 bool GameProcess::PressUntil(const std::function<void()>& press, const std::function<bool()>& done,

@@ -17,8 +17,8 @@ Rgb Mean(const Shot& shot, double x, double y, double w, double h, bool fromRigh
   if (shot.width <= 0 || shot.height <= 0) return c;
   const double s = shot.height / 480.0;
   const double left = fromRight ? shot.width - (640 - x) * s : x * s;
-  shot.MeanRgb(static_cast<int>(left), static_cast<int>(y * s), static_cast<int>(w * s), static_cast<int>(h * s),
-               c.r, c.g, c.b);
+  shot.MeanRgb(static_cast<int>(left), static_cast<int>(y * s), static_cast<int>(w * s),
+               static_cast<int>(h * s), c.r, c.g, c.b);
   return c;
 }
 
@@ -61,7 +61,8 @@ bool PauseInPlace(const Shot& shot) {
   // The shade over the play screen deepens as the pause menu slides in; the options box,
   // shown over it, is not this screen.
   const Rgb left = Mean(shot, 4, 400, 40, 60), right = Mean(shot, 560, 400, 60, 60, true);
-  return left.Luma() < 75 && right.Luma() < 75 && Similar(left, right) && !Orange(Mean(shot, 300, 430, 40, 40));
+  return left.Luma() < 75 && right.Luma() < 75 && Similar(left, right) &&
+         !Orange(Mean(shot, 300, 430, 40, 40));
 }
 
 bool OptionsInPlace(const Shot& shot) {
