@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -389,6 +391,95 @@ TEST(SaveMerge, BadgesAreUnitedAndTheOtherCopysSettingsWinOnlyOverUnchangedOnes)
     EXPECT_TRUE(badges[3] && badges[40]);
     EXPECT_EQ(settings[Setting::kSoundMode], ourSound == 1 ? 3 : 2) << "our sound mode " << ourSound;
   }
+}
+
+// Games finished one after another on difficulty 1, entered as the game over screen
+// enters them: a score joins the top ten after the entries it does not beat, and the
+// last ten most recent first.
+SaveScores Play(SaveScores scores, std::initializer_list<int> games) {
+  for (int g : games) {
+    for (std::size_t i = 0; i < 10; ++i) {
+      if (scores[i] >= g) continue;
+      std::copy_backward(scores.begin() + i, scores.begin() + 9, scores.begin() + 10);
+      scores[i] = g;
+      break;
+    }
+    std::copy_backward(scores.begin() + 30, scores.begin() + 39, scores.begin() + 40);
+    scores[30] = g;
+  }
+  return scores;
+}
+
+// The stored file counts only where it is ahead of the base: another copy's games join
+// this copy's lists, while a file restored to an earlier state or a score removed by hand
+// never pushes this copy's games out or brings a removed score back.
+TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
+  // Twelve games: a full top ten (900 ... 200) and a last ten that is not sorted.
+  const SaveScores start = Play({}, {100, 900, 200, 800, 300, 700, 400, 600, 500, 150, 250, 350});
+  const SaveScores tenLow = Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 110});
+  const SaveScores tenWithBest = Play(start, {10, 20, 30, 40, 950, 60, 70, 80, 90, 110});
+  SaveScores removedByHand = start;  // 800 taken out, the rest moved up, checksum right
+  std::copy(removedByHand.begin() + 2, removedByHand.begin() + 10, removedByHand.begin() + 1);
+  removedByHand[9] = 0;
+  struct Case {
+    const char* name;
+    SaveScores base, ours, stored, merged;
+  };
+  const Case cases[] = {
+      {"another copy ahead by one game", start, start, Play(start, {650}), Play(start, {650})},
+      {"another copy ahead by ten games, one in the top ten", start, start,
+       Play(start, {120, 130, 140, 950, 160, 170, 180, 190, 210, 220}),
+       Play(start, {120, 130, 140, 950, 160, 170, 180, 190, 210, 220})},
+      {"another copy ahead by ten games below the top ten", start, Play(start, {5}), tenLow,
+       Play(tenLow, {5})},
+      {"both copies ahead at once", start, Play(start, {450, 50}), Play(start, {650, 20, 30}),
+       Play(start, {650, 20, 30, 450, 50})},
+      {"file restored one game back, a top-ten game", Play(start, {750}), Play(start, {750, 60}), start,
+       Play(start, {750, 60})},
+      {"file restored one game back, below the top ten", Play(start, {50}), Play(start, {50, 60}), start,
+       Play(start, {50, 60})},
+      {"file restored ten games back", tenWithBest, Play(tenWithBest, {5}), start, Play(tenWithBest, {5})},
+      {"a top-ten score removed by hand stays removed", start, Play(start, {450}), removedByHand,
+       Play(removedByHand, {450})},
+  };
+  for (const Case& c : cases) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores = c.ours;
+    ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
+    MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
+    EXPECT_EQ(scores, c.merged) << c.name;
+  }
+}
+
+// A save whose write reached the disk but that reported failure (a rewrite in place whose
+// last flush failed) left this copy's own game in the file: the next save must not take
+// it for another copy's game and enter it a second time.
+TEST(SaveMerge, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
+  GameHarness h;
+  WriteFile(h.dir.File(".zorvexstate"), EncodeUtf8(StateOf(Lists({100}, {100}))));
+  h.Start();
+  auto finish = [&h](int score) {
+    h.app->difficulty = 1;
+    h.app->score = score;
+    h.app->LoadMenu();
+  };
+  auto stored = [&h] {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores{};
+    ParseSaveString(String(ReadFile(h.dir.File(".zorvexstate"))), settings, badges, scores, 3);
+    return scores;
+  };
+  h.game.failAfterWriting = true;
+  finish(900);
+  ASSERT_EQ(h.game.saveResults, std::vector<int>{-2});
+  ASSERT_EQ(stored(), Lists({900, 100}, {900, 100}));
+  h.game.failAfterWriting = false;
+  finish(400);
+  EXPECT_EQ(h.game.saveResults.back(), 0);
+  EXPECT_EQ(h.app->scoreTable, Lists({900, 400, 100}, {400, 900, 100}));
+  EXPECT_EQ(stored(), Lists({900, 400, 100}, {400, 900, 100}));
 }
 
 // Two real processes with the real store in one folder: copy B, started before copy A
