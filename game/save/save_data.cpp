@@ -229,6 +229,10 @@ int MyApp::Save() {
   if (text == storedState) return 0;
   StateLock lock;
   String stored = LoadState();
+  // A save that reported failure can still have reached the disk (a rewrite in place whose
+  // last flush failed): a file that holds exactly what it wrote is this copy's own state,
+  // not another copy's games to be entered a second time.
+  if (!unconfirmedState.Empty() && stored == unconfirmedState) storedState = stored;
   if (stored != storedState) {
     MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames);
     // What is on disk is now part of these values, whether or not this save succeeds.
@@ -237,13 +241,19 @@ int MyApp::Save() {
   }
   if (DebugMode == 1) Print(text);
   SaveState(text);
-  if (!StateSavesFailing()) storedState = text;
+  if (StateSavesFailing()) {
+    unconfirmedState = text;
+  } else {
+    storedState = text;
+    unconfirmedState = String();
+  }
   return 0;
 }
 
 int MyApp::Load() {
   String text = LoadState();
   storedState = text;
+  unconfirmedState = String();
   if (DebugMode == 1) Print(text);
   for (const String& line : ParseSaveString(text, settings, badges, scoreTable, MaxGames)) Print(line);
   return 0;

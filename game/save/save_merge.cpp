@@ -36,26 +36,34 @@ void SetRow(SaveScores& scores, int row, const Row& values) {
   std::copy(values.begin(), values.begin() + 10, scores.begin() + 10 * row);
 }
 
-// Top ten: the other copy's new entries are its list less the base's entries (as a
-// multiset, so entries both share from the base are not doubled); they join this
-// copy's list, best first, cut to ten.
-Row MergeTop(const Row& base, const Row& ours, const Row& stored) {
-  Row remaining = base, merged = ours;
-  for (int v : stored) {
-    auto it = std::find(remaining.begin(), remaining.end(), v);
-    if (it != remaining.end()) {
-      remaining.erase(it);
+// The entries of `list` that `from` does not hold, counted as a multiset.
+Row Less(const Row& list, const Row& from) {
+  Row rest = from, out;
+  for (int v : list) {
+    auto it = std::find(rest.begin(), rest.end(), v);
+    if (it != rest.end()) {
+      rest.erase(it);
     } else {
-      merged.push_back(v);
+      out.push_back(v);
     }
   }
+  return out;
+}
+
+// Top ten: the stored list (the other copy's games and any entry the player took out by
+// hand) with this copy's own new entries joined, best first, cut to ten. Entries both
+// lists keep from the base are not doubled.
+Row MergeTop(const Row& base, const Row& ours, const Row& stored) {
+  Row merged = stored;
+  for (int v : Less(ours, base)) merged.push_back(v);
   std::stable_sort(merged.begin(), merged.end(), std::greater<int>());
   merged.resize(10);
   return merged;
 }
 
 // How many entries were pushed in front of `base` to give `list` (most recent first):
-// the smallest shift after which the rest of `list` is the start of `base`.
+// the smallest shift after which the rest of `list` is the start of `base`; 10 when no
+// entry of `list` follows on from `base`.
 std::size_t NewInFront(const Row& base, const Row& list) {
   std::size_t shift = 0;
   while (shift < 10 && !std::equal(list.begin() + static_cast<long>(shift), list.end(), base.begin()))
@@ -74,16 +82,34 @@ Row MergeLast(const Row& base, const Row& ours, const Row& stored) {
   return merged;
 }
 
+// Whether one difficulty's stored lists can be the base's with games added since. The
+// last ten decides when it follows on from the base after up to nine new games (ahead)
+// or the base follows on from it (the file went back: restored). Ten or more games apart
+// the top ten decides: games only push out entries no better than every entry left, so a
+// base entry missing from the stored list above the stored list's lowest entry means the
+// file is older than the base (or edited), not ahead of it.
+bool StoredIsAhead(const Row& baseTop, const Row& baseLast, const Row& storedTop, const Row& storedLast) {
+  if (NewInFront(baseLast, storedLast) < 10) return true;
+  if (NewInFront(storedLast, baseLast) < 10) return false;
+  const int lowest = *std::min_element(storedTop.begin(), storedTop.end());
+  const Row missing = Less(baseTop, storedTop);
+  return std::none_of(missing.begin(), missing.end(), [lowest](int v) { return v > lowest; });
+}
+
 bool AllZero(const Row& row) {
   return std::all_of(row.begin(), row.end(), [](int v) { return v == 0; });
 }
 
 }  // namespace
 
-// The rule: a score list of the stored file holds the base's entries plus the games the
-// other copy finished since; those games join this copy's lists (top ten best first,
-// last ten with this copy's games before the other's), and neither list grows past ten.
-// A difficulty whose stored lists are all zero was damaged or reset and brings nothing;
+// The rule: the stored file's lists count only where they are ahead of the base (see
+// StoredIsAhead): there they hold the base's entries plus the games the other copy
+// finished since, which join this copy's lists (top ten best first, last ten with this
+// copy's games before the other's), and a top-ten entry the stored list dropped stays out.
+// Where they are not ahead (a file restored to an earlier state, or edited so that its
+// top ten lost an entry a game could not have pushed out), this copy's lists stay as they
+// are and the save writes them back. Neither list grows past ten. A
+// difficulty whose stored lists are all zero was damaged or reset and brings nothing;
 // badges are the union; settings are the stored ones only while ours are unchanged.
 void MergeStoredState(const String& base, const String& stored, SaveSettings& settings, SaveBadges& badges,
                       SaveScores& scores, int maxGames) {
@@ -94,6 +120,9 @@ void MergeStoredState(const String& base, const String& stored, SaveSettings& se
   for (int d = 0; d < maxGames; ++d) {
     const int top = d, last = maxGames + d;
     if (AllZero(RowAt(now.scores, top)) && AllZero(RowAt(now.scores, last))) continue;
+    if (!StoredIsAhead(RowAt(was.scores, top), RowAt(was.scores, last), RowAt(now.scores, top),
+                       RowAt(now.scores, last)))
+      continue;
     SetRow(scores, top, MergeTop(RowAt(was.scores, top), RowAt(scores, top), RowAt(now.scores, top)));
     SetRow(scores, last, MergeLast(RowAt(was.scores, last), RowAt(scores, last), RowAt(now.scores, last)));
   }
