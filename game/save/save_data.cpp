@@ -64,6 +64,20 @@ void ResetSettings(SaveSettings& settings) {
   settings[Setting::kSoundMode] = SoundMode::kAll;
 }
 
+// How many states a copy keeps to recognise a file that went back to one of them.
+constexpr std::size_t kEarlierStates = 64;
+
+// Makes `next` the state as this copy last read or wrote it, keeping the one it replaces
+// among the earlier states.
+void MoveStoredState(String& stored, std::vector<String>& earlier, const String& next) {
+  if (next == stored) return;
+  if (!stored.Empty() && std::find(earlier.begin(), earlier.end(), stored) == earlier.end()) {
+    if (earlier.size() == kEarlierStates) earlier.erase(earlier.begin());
+    earlier.push_back(stored);
+  }
+  stored = next;
+}
+
 }  // namespace
 
 int SettingsChecksum(const SaveSettings& settings) {
@@ -232,11 +246,12 @@ int MyApp::Save() {
   // A save that reported failure can still have reached the disk (a rewrite in place whose
   // last flush failed): a file that holds exactly what it wrote is this copy's own state,
   // not another copy's games to be entered a second time.
-  if (!unconfirmedState.Empty() && stored == unconfirmedState) storedState = stored;
+  if (!unconfirmedState.Empty() && stored == unconfirmedState)
+    MoveStoredState(storedState, earlierStates, stored);
   if (stored != storedState) {
-    MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames);
+    MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames, earlierStates);
     // What is on disk is now part of these values, whether or not this save succeeds.
-    storedState = stored;
+    MoveStoredState(storedState, earlierStates, stored);
     text = BuildSaveString(settings, badges, scoreTable, MaxGames);
   }
   if (DebugMode == 1) Print(text);
@@ -244,7 +259,7 @@ int MyApp::Save() {
   if (StateSavesFailing()) {
     unconfirmedState = text;
   } else {
-    storedState = text;
+    MoveStoredState(storedState, earlierStates, text);
     unconfirmedState = String();
   }
   return 0;

@@ -96,6 +96,15 @@ bool StoredIsAhead(const Row& baseTop, const Row& baseLast, const Row& storedTop
   return std::none_of(missing.begin(), missing.end(), [lowest](int v) { return v > lowest; });
 }
 
+// Whether one difficulty's stored lists are those of a state this copy had before: games
+// only move the lists on, so a file that holds them again went back (restored from a
+// backup, or by a sync tool), however many games back that was.
+bool SeenBefore(const std::vector<Parsed>& earlier, const Parsed& now, int top, int last) {
+  return std::any_of(earlier.begin(), earlier.end(), [&](const Parsed& p) {
+    return RowAt(p.scores, top) == RowAt(now.scores, top) && RowAt(p.scores, last) == RowAt(now.scores, last);
+  });
+}
+
 bool AllZero(const Row& row) {
   return std::all_of(row.begin(), row.end(), [](int v) { return v == 0; });
 }
@@ -106,22 +115,25 @@ bool AllZero(const Row& row) {
 // StoredIsAhead): there they hold the base's entries plus the games the other copy
 // finished since, which join this copy's lists (top ten best first, last ten with this
 // copy's games before the other's), and a top-ten entry the stored list dropped stays out.
-// Where they are not ahead (a file restored to an earlier state, or edited so that its
-// top ten lost an entry a game could not have pushed out), this copy's lists stay as they
-// are and the save writes them back. Neither list grows past ten. A
-// difficulty whose stored lists are all zero was damaged or reset and brings nothing;
-// badges are the union; settings are the stored ones only while ours are unchanged.
+// Where they are not ahead (lists of one of the `earlier` states, a file restored to an
+// older state, or edited so that its top ten lost an entry a game could not have pushed
+// out), this copy's lists stay as they are and the save writes them back. Neither list
+// grows past ten. A difficulty whose stored lists are all zero was damaged or reset and
+// brings nothing; badges are the union; settings are the stored ones only while ours are
+// unchanged.
 void MergeStoredState(const String& base, const String& stored, SaveSettings& settings, SaveBadges& badges,
-                      SaveScores& scores, int maxGames) {
+                      SaveScores& scores, int maxGames, std::span<const String> earlier) {
   if (stored == base) return;
   const Parsed was = Parse(base, maxGames), now = Parse(stored, maxGames);
+  std::vector<Parsed> before;
+  for (const String& state : earlier) before.push_back(Parse(state, maxGames));
   if (now.settingsValid && settings == was.settings) settings = now.settings;
   for (std::size_t i = 0; i < badges.size(); ++i) badges[i] = badges[i] || now.badges[i];
   for (int d = 0; d < maxGames; ++d) {
     const int top = d, last = maxGames + d;
     if (AllZero(RowAt(now.scores, top)) && AllZero(RowAt(now.scores, last))) continue;
-    if (!StoredIsAhead(RowAt(was.scores, top), RowAt(was.scores, last), RowAt(now.scores, top),
-                       RowAt(now.scores, last)))
+    if (SeenBefore(before, now, top, last) || !StoredIsAhead(RowAt(was.scores, top), RowAt(was.scores, last),
+                                                             RowAt(now.scores, top), RowAt(now.scores, last)))
       continue;
     SetRow(scores, top, MergeTop(RowAt(was.scores, top), RowAt(scores, top), RowAt(now.scores, top)));
     SetRow(scores, last, MergeLast(RowAt(was.scores, last), RowAt(scores, last), RowAt(now.scores, last)));

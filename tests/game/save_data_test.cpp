@@ -452,34 +452,61 @@ TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
   }
 }
 
-// A save whose write reached the disk but that reported failure (a rewrite in place whose
-// last flush failed) left this copy's own game in the file: the next save must not take
-// it for another copy's game and enter it a second time.
-TEST(SaveMerge, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
-  GameHarness h;
-  WriteFile(h.dir.File(".zorvexstate"), EncodeUtf8(StateOf(Lists({100}, {100}))));
-  h.Start();
-  auto finish = [&h](int score) {
+// The real game's saves with the real store: the file is changed between them as a sync
+// tool, the player or a failing disk would change it.
+class SavesBetweenChanges : public testing::Test {
+ protected:
+  void StartWith(const SaveScores& scores) {
+    WriteFile(File(), EncodeUtf8(StateOf(scores)));
+    h.Start();
+  }
+  std::string File() const { return h.dir.File(".zorvexstate"); }
+  // Finishes a game of difficulty 1, which enters it and saves.
+  void Finish(int score) {
     h.app->difficulty = 1;
     h.app->score = score;
     h.app->LoadMenu();
-  };
-  auto stored = [&h] {
+  }
+  SaveScores Stored() const {
     SaveSettings settings{};
     SaveBadges badges{};
     SaveScores scores{};
-    ParseSaveString(String(ReadFile(h.dir.File(".zorvexstate"))), settings, badges, scores, 3);
+    ParseSaveString(String(ReadFile(File())), settings, badges, scores, 3);
     return scores;
-  };
+  }
+  GameHarness h;
+};
+
+// A save whose write reached the disk but that reported failure (a rewrite in place whose
+// last flush failed) left this copy's own game in the file: the next save must not take
+// it for another copy's game and enter it a second time.
+TEST_F(SavesBetweenChanges, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
+  StartWith(Lists({100}, {100}));
   h.game.failAfterWriting = true;
-  finish(900);
+  Finish(900);
   ASSERT_EQ(h.game.saveResults, std::vector<int>{-2});
-  ASSERT_EQ(stored(), Lists({900, 100}, {900, 100}));
+  ASSERT_EQ(Stored(), Lists({900, 100}, {900, 100}));
   h.game.failAfterWriting = false;
-  finish(400);
+  Finish(400);
   EXPECT_EQ(h.game.saveResults.back(), 0);
   EXPECT_EQ(h.app->scoreTable, Lists({900, 400, 100}, {400, 900, 100}));
-  EXPECT_EQ(stored(), Lists({900, 400, 100}, {400, 900, 100}));
+  EXPECT_EQ(Stored(), Lists({900, 400, 100}, {400, 900, 100}));
+}
+
+// The file put back as it was ten games ago, none of which reached the top ten: its lists
+// alone look like another copy's ten games, but this copy had them before, so its own
+// games stay and are written back.
+TEST_F(SavesBetweenChanges, AFilePutBackTenGamesKeepsThisCopysGames) {
+  const SaveScores start = Play({}, {900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
+  StartWith(start);
+  const std::string putBack = ReadFile(File());
+  for (int score : {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}) Finish(score);
+  ASSERT_EQ(Stored(), Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}));
+  WriteFile(File(), putBack);
+  Finish(5);
+  const SaveScores played = Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 5});
+  EXPECT_EQ(h.app->scoreTable, played);
+  EXPECT_EQ(Stored(), played);
 }
 
 // Two real processes with the real store in one folder: copy B, started before copy A
