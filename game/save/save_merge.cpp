@@ -82,18 +82,26 @@ Row MergeLast(const Row& base, const Row& ours, const Row& stored) {
   return merged;
 }
 
-// Whether one difficulty's stored lists can be the base's with games added since. The
-// last ten decides when it follows on from the base after up to nine new games (ahead)
-// or the base follows on from it (the file went back: restored). Ten or more games apart
-// the top ten decides: games only push out entries no better than every entry left, so a
-// base entry missing from the stored list above the stored list's lowest entry means the
-// file is older than the base (or edited), not ahead of it.
-bool StoredIsAhead(const Row& baseTop, const Row& baseLast, const Row& storedTop, const Row& storedLast) {
-  if (NewInFront(baseLast, storedLast) < 10) return true;
-  if (NewInFront(storedLast, baseLast) < 10) return false;
-  const int lowest = *std::min_element(storedTop.begin(), storedTop.end());
-  const Row missing = Less(baseTop, storedTop);
+// Whether `grown` can be the top ten `from` becomes after more games: a game pushes out
+// only entries no better than every entry that stays.
+bool CanGrowInto(const Row& from, const Row& grown) {
+  const int lowest = *std::min_element(grown.begin(), grown.end());
+  const Row missing = Less(from, grown);
   return std::none_of(missing.begin(), missing.end(), [lowest](int v) { return v > lowest; });
+}
+
+// Whether one difficulty's stored lists can be the base's with games added since. An
+// unchanged last ten means no game was added, and what changed in the top ten was the
+// player's doing. Otherwise the top ten tells which list can have grown into the other:
+// the stored one from the base's (ahead), the base's from the stored one (the file went
+// back), or neither (edited: not ahead). When both can, no game reached the top ten, and
+// the last ten decides: the direction in which it follows on from the other list after
+// fewer games (a last ten ten games apart follows on from any list).
+bool StoredIsAhead(const Row& baseTop, const Row& baseLast, const Row& storedTop, const Row& storedLast) {
+  if (storedLast == baseLast) return true;
+  const bool ahead = CanGrowInto(baseTop, storedTop), behind = CanGrowInto(storedTop, baseTop);
+  if (ahead != behind) return ahead;
+  return ahead && NewInFront(baseLast, storedLast) <= NewInFront(storedLast, baseLast);
 }
 
 // Whether one difficulty's stored lists are those of a state this copy had before: games
@@ -116,8 +124,8 @@ bool AllZero(const Row& row) {
 // finished since, which join this copy's lists (top ten best first, last ten with this
 // copy's games before the other's), and a top-ten entry the stored list dropped stays out.
 // Where they are not ahead (lists of one of the `earlier` states, a file restored to an
-// older state, or edited so that its top ten lost an entry a game could not have pushed
-// out), this copy's lists stay as they are and the save writes them back. Neither list
+// older state, or a last ten edited in a way no game explains), this copy's lists stay as
+// they are and the save writes them back. Neither list
 // grows past ten. A difficulty whose stored lists are all zero was damaged or reset and
 // brings nothing; badges are the union; settings are the stored ones only while ours are
 // unchanged.

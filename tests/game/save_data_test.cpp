@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,8 @@ TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
   SaveScores removedByHand = start;  // 800 taken out, the rest moved up, checksum right
   std::copy(removedByHand.begin() + 2, removedByHand.begin() + 10, removedByHand.begin() + 1);
   removedByHand[9] = 0;
+  SaveScores changedByHand = start;  // 800 made 850 in both lists
+  changedByHand[1] = changedByHand[38] = 850;
   struct Case {
     const char* name;
     SaveScores base, ours, stored, merged;
@@ -441,6 +444,8 @@ TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
       {"file restored ten games back", tenWithBest, Play(tenWithBest, {5}), start, Play(tenWithBest, {5})},
       {"a top-ten score removed by hand stays removed", start, Play(start, {450}), removedByHand,
        Play(removedByHand, {450})},
+      {"a score changed by hand in both lists is put back", start, Play(start, {450}), changedByHand,
+       Play(start, {450})},
   };
   for (const Case& c : cases) {
     SaveSettings settings{};
@@ -449,6 +454,40 @@ TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
     ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
     MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
     EXPECT_EQ(scores, c.merged) << c.name;
+  }
+}
+
+// Random histories with many equal scores (thirty values), where a last ten can follow on
+// from another by chance: another copy's games since the base join this copy's once,
+// after them in the last ten; a file that went back by up to nine games leaves this
+// copy's lists as they are.
+TEST(SaveMerge, RandomHistoriesWithEqualScoresMoveOnlyForward) {
+  std::mt19937 random(22);
+  auto games = [&random](int fewest, int most) {
+    std::vector<int> g(std::uniform_int_distribution<int>(fewest, most)(random));
+    for (int& v : g) v = 10 * std::uniform_int_distribution<int>(1, 30)(random);
+    return g;
+  };
+  auto play = [](SaveScores s, const std::vector<int>& g) {
+    for (int v : g) s = Play(s, {v});
+    return s;
+  };
+  auto merge = [](const SaveScores& base, const SaveScores& ours, const SaveScores& stored) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores = ours;
+    MergeStoredState(StateOf(base), StateOf(stored), settings, badges, scores, 3);
+    return scores;
+  };
+  for (int run = 0; run < 500; ++run) {
+    const SaveScores older = play({}, games(0, 15));
+    const std::vector<int> between = games(1, 9), ourGames = games(0, 4), theirGames = games(1, 9);
+    const SaveScores base = play(older, between), ours = play(base, ourGames);
+    std::vector<int> all = theirGames;
+    all.insert(all.end(), ourGames.begin(), ourGames.end());
+    ASSERT_EQ(merge(base, ours, play(base, theirGames)), play(base, all))
+        << "another copy ahead, run " << run;
+    ASSERT_EQ(merge(base, ours, older), ours) << "the file went back, run " << run;
   }
 }
 
