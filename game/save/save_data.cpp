@@ -250,8 +250,10 @@ int MyApp::Save() {
     MoveStoredState(storedState, earlierStates, stored);
   if (stored != storedState) {
     MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames, earlierStates);
-    // What is on disk is now part of these values, whether or not this save succeeds.
-    MoveStoredState(storedState, earlierStates, stored);
+    // What is on disk is now part of these values, whether or not this save succeeds. A
+    // read that found nothing (a file missing for a moment, or unreadable) is no base: the
+    // next file would count every game in it as new.
+    if (!stored.Empty()) MoveStoredState(storedState, earlierStates, stored);
     text = BuildSaveString(settings, badges, scoreTable, MaxGames);
   }
   if (DebugMode == 1) Print(text);

@@ -532,6 +532,23 @@ TEST_F(SavesBetweenChanges, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
   EXPECT_EQ(Stored(), Lists({900, 400, 100}, {400, 900, 100}));
 }
 
+// The file missing for one save that fails (here a link to a folder that is not there:
+// nothing to read, nothing can be written), then back with another copy's game: that
+// game is the one new game in it.
+TEST_F(SavesBetweenChanges, AFileMissingForAFailedSaveBringsNoGameTwice) {
+  StartWith(Lists({900, 100}, {900, 100}));
+  ASSERT_EQ(unlink(File().c_str()), 0);
+  ASSERT_EQ(symlink("missing/.zorvexstate", File().c_str()), 0);
+  Finish(400);
+  ASSERT_NE(h.game.saveResults.back(), 0);
+  ASSERT_EQ(unlink(File().c_str()), 0);
+  WriteFile(File(), EncodeUtf8(StateOf(Lists({900, 700, 100}, {700, 900, 100}))));
+  Finish(300);
+  EXPECT_EQ(h.game.saveResults.back(), 0);
+  EXPECT_EQ(h.app->scoreTable, Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
+  EXPECT_EQ(Stored(), Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
+}
+
 // The file put back as it was ten games ago, none of which reached the top ten: its lists
 // alone look like another copy's ten games, but this copy had them before, so its own
 // games stay and are written back.
