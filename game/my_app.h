@@ -338,6 +338,12 @@ class MyApp : public App {
   // The state text as this copy last loaded or saved it: a save happens only when the
   // values differ from it, and other copies' games are merged in relative to it.
   String storedState;
+  // The text of the last save when it reported failure (empty otherwise): it may be on
+  // disk all the same, and then it is not another copy's state.
+  String unconfirmedState;
+  // The states this copy read or wrote before storedState, oldest first (a bounded
+  // number): a file that holds their score lists again went back, not ahead.
+  std::vector<String> earlierStates;
 
   std::array<int, kSettings> settings{};
   std::array<bool, kBadges> badges{};

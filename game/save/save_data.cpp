@@ -64,6 +64,20 @@ void ResetSettings(SaveSettings& settings) {
   settings[Setting::kSoundMode] = SoundMode::kAll;
 }
 
+// How many states a copy keeps to recognise a file that went back to one of them.
+constexpr std::size_t kEarlierStates = 64;
+
+// Makes `next` the state as this copy last read or wrote it, keeping the one it replaces
+// among the earlier states.
+void MoveStoredState(String& stored, std::vector<String>& earlier, const String& next) {
+  if (next == stored) return;
+  if (!stored.Empty() && std::find(earlier.begin(), earlier.end(), stored) == earlier.end()) {
+    if (earlier.size() == kEarlierStates) earlier.erase(earlier.begin());
+    earlier.push_back(stored);
+  }
+  stored = next;
+}
+
 }  // namespace
 
 int SettingsChecksum(const SaveSettings& settings) {
@@ -229,21 +243,34 @@ int MyApp::Save() {
   if (text == storedState) return 0;
   StateLock lock;
   String stored = LoadState();
+  // A save that reported failure can still have reached the disk (a rewrite in place whose
+  // last flush failed): a file that holds exactly what it wrote is this copy's own state,
+  // not another copy's games to be entered a second time.
+  if (!unconfirmedState.Empty() && stored == unconfirmedState)
+    MoveStoredState(storedState, earlierStates, stored);
   if (stored != storedState) {
-    MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames);
-    // What is on disk is now part of these values, whether or not this save succeeds.
-    storedState = stored;
+    MergeStoredState(storedState, stored, settings, badges, scoreTable, MaxGames, earlierStates);
+    // What is on disk is now part of these values, whether or not this save succeeds. A
+    // read that found nothing (a file missing for a moment, or unreadable) is no base: the
+    // next file would count every game in it as new.
+    if (!stored.Empty()) MoveStoredState(storedState, earlierStates, stored);
     text = BuildSaveString(settings, badges, scoreTable, MaxGames);
   }
   if (DebugMode == 1) Print(text);
   SaveState(text);
-  if (!StateSavesFailing()) storedState = text;
+  if (StateSavesFailing()) {
+    unconfirmedState = text;
+  } else {
+    MoveStoredState(storedState, earlierStates, text);
+    unconfirmedState = String();
+  }
   return 0;
 }
 
 int MyApp::Load() {
   String text = LoadState();
   storedState = text;
+  unconfirmedState = String();
   if (DebugMode == 1) Print(text);
   for (const String& line : ParseSaveString(text, settings, badges, scoreTable, MaxGames)) Print(line);
   return 0;

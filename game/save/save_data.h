@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/runtime/string.h"
@@ -41,10 +42,12 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
 
 // Folds into the arrays (this copy's values) what another copy of the game saved since
 // both started from `base`: `stored` is the file as it is now. Games that copy entered
-// join both score lists, badges it has are kept, and its settings are taken while this
-// copy's still equal `base`'s. See the rule in save_data.cpp.
+// join both score lists where the stored lists are ahead of the base's (a file that went
+// back brings nothing), badges it has are kept, and its settings are taken while this
+// copy's still equal `base`'s. `earlier` are states this copy read or wrote before
+// `base`. See the rule in save_merge.cpp.
 void MergeStoredState(const String& base, const String& stored, SaveSettings& settings, SaveBadges& badges,
-                      SaveScores& scores, int maxGames);
+                      SaveScores& scores, int maxGames, std::span<const String> earlier = {});
 
 // The three checksums, 32-bit wrap-around.
 int SettingsChecksum(const SaveSettings& settings);

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,177 @@ TEST(SaveMerge, BadgesAreUnitedAndTheOtherCopysSettingsWinOnlyOverUnchangedOnes)
     EXPECT_TRUE(badges[3] && badges[40]);
     EXPECT_EQ(settings[Setting::kSoundMode], ourSound == 1 ? 3 : 2) << "our sound mode " << ourSound;
   }
+}
+
+// Games finished one after another on difficulty 1, entered as the game over screen
+// enters them: a score joins the top ten after the entries it does not beat, and the
+// last ten most recent first.
+SaveScores Play(SaveScores scores, std::initializer_list<int> games) {
+  for (int g : games) {
+    for (std::size_t i = 0; i < 10; ++i) {
+      if (scores[i] >= g) continue;
+      std::copy_backward(scores.begin() + i, scores.begin() + 9, scores.begin() + 10);
+      scores[i] = g;
+      break;
+    }
+    std::copy_backward(scores.begin() + 30, scores.begin() + 39, scores.begin() + 40);
+    scores[30] = g;
+  }
+  return scores;
+}
+
+// The stored file counts only where it is ahead of the base: another copy's games join
+// this copy's lists, while a file restored to an earlier state or a score removed by hand
+// never pushes this copy's games out or brings a removed score back.
+TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
+  // Twelve games: a full top ten (900 ... 200) and a last ten that is not sorted.
+  const SaveScores start = Play({}, {100, 900, 200, 800, 300, 700, 400, 600, 500, 150, 250, 350});
+  const SaveScores tenLow = Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 110});
+  const SaveScores tenWithBest = Play(start, {10, 20, 30, 40, 950, 60, 70, 80, 90, 110});
+  SaveScores removedByHand = start;  // 800 taken out, the rest moved up, checksum right
+  std::copy(removedByHand.begin() + 2, removedByHand.begin() + 10, removedByHand.begin() + 1);
+  removedByHand[9] = 0;
+  SaveScores changedByHand = start;  // 800 made 850 in both lists
+  changedByHand[1] = changedByHand[38] = 850;
+  struct Case {
+    const char* name;
+    SaveScores base, ours, stored, merged;
+  };
+  const Case cases[] = {
+      {"another copy ahead by one game", start, start, Play(start, {650}), Play(start, {650})},
+      {"another copy ahead by ten games, one in the top ten", start, start,
+       Play(start, {120, 130, 140, 950, 160, 170, 180, 190, 210, 220}),
+       Play(start, {120, 130, 140, 950, 160, 170, 180, 190, 210, 220})},
+      {"another copy ahead by ten games below the top ten", start, Play(start, {5}), tenLow,
+       Play(tenLow, {5})},
+      {"both copies ahead at once", start, Play(start, {450, 50}), Play(start, {650, 20, 30}),
+       Play(start, {650, 20, 30, 450, 50})},
+      {"file restored one game back, a top-ten game", Play(start, {750}), Play(start, {750, 60}), start,
+       Play(start, {750, 60})},
+      {"file restored one game back, below the top ten", Play(start, {50}), Play(start, {50, 60}), start,
+       Play(start, {50, 60})},
+      {"file restored ten games back", tenWithBest, Play(tenWithBest, {5}), start, Play(tenWithBest, {5})},
+      {"a top-ten score removed by hand stays removed", start, Play(start, {450}), removedByHand,
+       Play(removedByHand, {450})},
+      {"a score changed by hand in both lists is put back", start, Play(start, {450}), changedByHand,
+       Play(start, {450})},
+  };
+  for (const Case& c : cases) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores = c.ours;
+    ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
+    MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
+    EXPECT_EQ(scores, c.merged) << c.name;
+  }
+}
+
+// Random histories with many equal scores (thirty values), where a last ten can follow on
+// from another by chance: another copy's games since the base join this copy's once,
+// after them in the last ten; a file that went back by up to nine games leaves this
+// copy's lists as they are.
+TEST(SaveMerge, RandomHistoriesWithEqualScoresMoveOnlyForward) {
+  std::mt19937 random(22);
+  auto games = [&random](int fewest, int most) {
+    std::vector<int> g(std::uniform_int_distribution<int>(fewest, most)(random));
+    for (int& v : g) v = 10 * std::uniform_int_distribution<int>(1, 30)(random);
+    return g;
+  };
+  auto play = [](SaveScores s, const std::vector<int>& g) {
+    for (int v : g) s = Play(s, {v});
+    return s;
+  };
+  auto merge = [](const SaveScores& base, const SaveScores& ours, const SaveScores& stored) {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores = ours;
+    MergeStoredState(StateOf(base), StateOf(stored), settings, badges, scores, 3);
+    return scores;
+  };
+  for (int run = 0; run < 500; ++run) {
+    const SaveScores older = play({}, games(0, 15));
+    const std::vector<int> between = games(1, 9), ourGames = games(0, 4), theirGames = games(1, 9);
+    const SaveScores base = play(older, between), ours = play(base, ourGames);
+    std::vector<int> all = theirGames;
+    all.insert(all.end(), ourGames.begin(), ourGames.end());
+    ASSERT_EQ(merge(base, ours, play(base, theirGames)), play(base, all))
+        << "another copy ahead, run " << run;
+    ASSERT_EQ(merge(base, ours, older), ours) << "the file went back, run " << run;
+  }
+}
+
+// The real game's saves with the real store: the file is changed between them as a sync
+// tool, the player or a failing disk would change it.
+class SavesBetweenChanges : public testing::Test {
+ protected:
+  void StartWith(const SaveScores& scores) {
+    WriteFile(File(), EncodeUtf8(StateOf(scores)));
+    h.Start();
+  }
+  std::string File() const { return h.dir.File(".zorvexstate"); }
+  // Finishes a game of difficulty 1, which enters it and saves.
+  void Finish(int score) {
+    h.app->difficulty = 1;
+    h.app->score = score;
+    h.app->LoadMenu();
+  }
+  SaveScores Stored() const {
+    SaveSettings settings{};
+    SaveBadges badges{};
+    SaveScores scores{};
+    ParseSaveString(String(ReadFile(File())), settings, badges, scores, 3);
+    return scores;
+  }
+  GameHarness h;
+};
+
+// A save whose write reached the disk but that reported failure (a rewrite in place whose
+// last flush failed) left this copy's own game in the file: the next save must not take
+// it for another copy's game and enter it a second time.
+TEST_F(SavesBetweenChanges, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
+  StartWith(Lists({100}, {100}));
+  h.game.failAfterWriting = true;
+  Finish(900);
+  ASSERT_EQ(h.game.saveResults, std::vector<int>{-2});
+  ASSERT_EQ(Stored(), Lists({900, 100}, {900, 100}));
+  h.game.failAfterWriting = false;
+  Finish(400);
+  EXPECT_EQ(h.game.saveResults.back(), 0);
+  EXPECT_EQ(h.app->scoreTable, Lists({900, 400, 100}, {400, 900, 100}));
+  EXPECT_EQ(Stored(), Lists({900, 400, 100}, {400, 900, 100}));
+}
+
+// The file missing for one save that fails (here a link to a folder that is not there:
+// nothing to read, nothing can be written), then back with another copy's game: that
+// game is the one new game in it.
+TEST_F(SavesBetweenChanges, AFileMissingForAFailedSaveBringsNoGameTwice) {
+  StartWith(Lists({900, 100}, {900, 100}));
+  ASSERT_EQ(unlink(File().c_str()), 0);
+  ASSERT_EQ(symlink("missing/.zorvexstate", File().c_str()), 0);
+  Finish(400);
+  ASSERT_NE(h.game.saveResults.back(), 0);
+  ASSERT_EQ(unlink(File().c_str()), 0);
+  WriteFile(File(), EncodeUtf8(StateOf(Lists({900, 700, 100}, {700, 900, 100}))));
+  Finish(300);
+  EXPECT_EQ(h.game.saveResults.back(), 0);
+  EXPECT_EQ(h.app->scoreTable, Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
+  EXPECT_EQ(Stored(), Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
+}
+
+// The file put back as it was ten games ago, none of which reached the top ten: its lists
+// alone look like another copy's ten games, but this copy had them before, so its own
+// games stay and are written back.
+TEST_F(SavesBetweenChanges, AFilePutBackTenGamesKeepsThisCopysGames) {
+  const SaveScores start = Play({}, {900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
+  StartWith(start);
+  const std::string putBack = ReadFile(File());
+  for (int score : {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}) Finish(score);
+  ASSERT_EQ(Stored(), Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 95}));
+  WriteFile(File(), putBack);
+  Finish(5);
+  const SaveScores played = Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 5});
+  EXPECT_EQ(h.app->scoreTable, played);
+  EXPECT_EQ(Stored(), played);
 }
 
 // Two real processes with the real store in one folder: copy B, started before copy A

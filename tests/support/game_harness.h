@@ -25,9 +25,14 @@ class HarnessGame : public TestGame {
   // kept here for tests to read.
   int SaveState(const String& state) override {
     saveResults.push_back(TestGame::SaveState(state));
+    if (failAfterWriting && saveResults.back() == 0) saveResults.back() = -2;
     return saveResults.back();
   }
+  bool StateSavesFailing() override { return failAfterWriting || TestGame::StateSavesFailing(); }
   std::vector<int> saveResults;
+  // Set by a test: each save still reaches the disk but reports failure (-2), as a rewrite
+  // in place does whose last flush or close fails.
+  bool failAfterWriting = false;
 };
 
 class GameHarness {
