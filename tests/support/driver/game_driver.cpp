@@ -640,99 +640,110 @@ struct GameDriver::World {
     return "mode " + std::to_string(a.gameMode);
   }
 
-  void Run(const std::uint8_t* data, std::size_t size) {
+  // ---- Byte script ----
+  // The script's bytes in order; past its end every byte reads as 0.
+  struct Bytes {
+    const std::uint8_t* data;
+    std::size_t size;
     std::size_t at = 0;
-    auto next = [&]() -> int { return at < size ? data[at++] : 0; };
-    while (at < size && !Done()) {
-      const int op = next() % 20;
-      switch (op) {
-        case 0:
-          KeyDown(kKeys[next() % std::size(kKeys)]);
-          break;
-        case 1:
-          KeyUp(kKeys[next() % std::size(kKeys)]);
-          break;
-        case 2: {
-          const int k = kKeys[next() % std::size(kKeys)];
-          Tap(k, 1 + next() % 8);
-          break;
-        }
-        case 3: {
-          const int b = next();
-          PadButton(b % kPadButtons, b >= 128);
-          break;
-        }
-        case 4: {
-          const int axis = next() % 4;
-          const float v = static_cast<float>(next() - 128) / 127.0f;
-          game.padPresent = true;
-          (axis < 2 ? game.pad.joyx : game.pad.joyy)[static_cast<std::size_t>(axis % 2)] = v;
-          break;
-        }
-        case 5: {
-          const int x = next(), y = next();
-          PointerTo(x * jscrw / 255, y * jscrh / 255);
-          break;
-        }
-        case 6:
-          PointerDown();
-          break;
-        case 7:
-          PointerUp();
-          break;
-        case 8:
-          Frame(1 + next() % 32);
-          break;
-        case 9:
-          Frame(4 * next());
-          break;
-        case 10:
-          Pause();
-          break;
-        case 11:
-          QuitFromPause();
-          break;
-        case 12:
-          OptionsFromPause();
-          break;
-        case 13:
-          MenuPick(false);
-          break;
-        case 14:
-          MenuPick(true);
-          break;
-        case 15:
-          app->OnSuspend();
-          Frame(next() % 8);
-          app->OnResume();
-          break;
-        case 16:
-          Resize(next());
-          break;
-        case 17: {  // the drop, pressed again for every piece, as a player hurries
-          const int frames = 4 * next();
-          for (int f = 0; f < frames && !Done(); f += 21) {
-            KeyDown(Key::kDown);
-            Frame(20);
-            KeyUp(Key::kDown);
-            Frame(1);
-          }
-          break;
-        }
-        case 18: {  // a drag: press, move in steps, release or keep holding
-          PointerDown();
-          const int dx = next() - 128, dy = next() - 128;
-          for (int i = 1; i <= 8; ++i) {
-            PointerTo(pointerX + static_cast<float>(dx) / 8, pointerY + static_cast<float>(dy) / 8);
-            Frame();
-          }
-          if (next() % 2 == 0) PointerUp();
-          break;
-        }
-        default:
-          ReleaseAll();
-          break;
+    bool More() const { return at < size; }
+    int Next() { return at < size ? data[at++] : 0; }
+  };
+
+  void Run(const std::uint8_t* data, std::size_t size) {
+    Bytes in{data, size};
+    while (in.More() && !Done()) {
+      const int op = in.Next() % 20;
+      if (op < 8) {
+        InputOp(op, in);
+      } else {
+        SequenceOp(op, in);
       }
+    }
+  }
+
+  // Ops 0-7: one key, pad or pointer input each.
+  void InputOp(int op, Bytes& in) {
+    switch (op) {
+      case 0:
+        KeyDown(kKeys[in.Next() % std::size(kKeys)]);
+        break;
+      case 1:
+        KeyUp(kKeys[in.Next() % std::size(kKeys)]);
+        break;
+      case 2: {
+        const int k = kKeys[in.Next() % std::size(kKeys)];
+        Tap(k, 1 + in.Next() % 8);
+        break;
+      }
+      case 3: {
+        const int b = in.Next();
+        PadButton(b % kPadButtons, b >= 128);
+        break;
+      }
+      case 4: {
+        const int axis = in.Next() % 4;
+        const float v = static_cast<float>(in.Next() - 128) / 127.0f;
+        game.padPresent = true;
+        (axis < 2 ? game.pad.joyx : game.pad.joyy)[static_cast<std::size_t>(axis % 2)] = v;
+        break;
+      }
+      case 5: {
+        const int x = in.Next(), y = in.Next();
+        PointerTo(x * jscrw / 255, y * jscrh / 255);
+        break;
+      }
+      case 6:
+        PointerDown();
+        break;
+      default:
+        PointerUp();
+        break;
+    }
+  }
+
+  // Ops 8-19: frames, key sequences through the menus, focus, window size, drops, drags.
+  void SequenceOp(int op, Bytes& in) {
+    switch (op) {
+      case 8:
+        Frame(1 + in.Next() % 32);
+        break;
+      case 9:
+        Frame(4 * in.Next());
+        break;
+      case 10:
+        Pause();
+        break;
+      case 11:
+        QuitFromPause();
+        break;
+      case 12:
+        OptionsFromPause();
+        break;
+      case 13:
+      case 14:
+        MenuPick(op == 14);
+        break;
+      case 15:
+        app->OnSuspend();
+        Frame(in.Next() % 8);
+        app->OnResume();
+        break;
+      case 16:
+        Resize(in.Next());
+        break;
+      case 17:
+        HurriedDrops(4 * in.Next());
+        break;
+      case 18: {  // a drag: press, move in steps, release or keep holding
+        const int dx = in.Next() - 128, dy = in.Next() - 128;
+        const bool release = in.Next() % 2 == 0;
+        Drag(static_cast<float>(dx), static_cast<float>(dy), release);
+        break;
+      }
+      default:
+        ReleaseAll();
+        break;
     }
   }
 };
