@@ -46,6 +46,7 @@ struct Script {
   std::vector<std::string> steps;
   // Calls the sound record must hold: proof that the script reached what it is about.
   std::vector<std::string> heard;
+  int windowsAsked = 0;  // windows the game must ask the platform for (full screen and back)
 };
 
 // Every screen and path of the game. Each script boots a fresh game (its loading frames
@@ -64,7 +65,8 @@ const std::vector<Script>& Scripts() {
         "sticks: down, return, down, return, wait 5", "close: up x4, return, wait 30, expect menu",
         "again by pointer: left, return, wait 35, tap 600 150, wait 30",
         "close: up x4, return, wait 30, expect menu"},
-       {"stop music", "play zorvex://data/sfx/099.wav"}},
+       {"stop music", "play zorvex://data/sfx/099.wav"},
+       2},
       {"play",
        {"menu: wait 40, start, wait 5, expect play", "fall: wait 90",
         "moves: left x3, turn, right x2, x, drop", "held: hold left 30, hold right 40, turn x2, drop",
@@ -104,7 +106,8 @@ const std::vector<Script>& Scripts() {
         "back: return, wait 20, expect play, resize 1920 1080, wait 30, expect play",
         "full screen: f11, wait 30, f11, wait 30, expect play", "tiny: resize 1 1, wait 20, resize 640 480, wait 30",
         "quit: quit, wait 200, expect menu"},
-       {"pause music", "resume music"}},
+       {"pause music", "resume music"},
+       2},
   };
   return scripts;
 }
@@ -161,8 +164,10 @@ std::uint64_t WindowCode(const TestGame& game) {
 // What one script's play recorded.
 struct Record {
   std::vector<std::array<std::uint64_t, kChannels>> frames;
-  std::vector<std::string> steps;  // the step of each frame
-  std::string sound;               // every sound call, for the script's `heard` checks
+  std::vector<std::string> steps;   // the step of each frame
+  std::vector<std::string> sounds;  // the sound calls of each frame
+  std::string sound;                // every sound call, for the script's `heard` checks
+  std::size_t windowsAsked = 0;
 };
 
 class Recorder : public DriverObserver {
@@ -176,6 +181,8 @@ class Recorder : public DriverObserver {
     sound.Text(calls);
     record.frames.push_back({DrawCode(app), StateCode(app, stored), sound.value, WindowCode(game)});
     record.steps.push_back(step);
+    record.sounds.push_back(calls);
+    record.windowsAsked = game.windowRequests.size();
     if (frame != static_cast<long long>(record.frames.size())) skipped = true;
   }
   Record record;
@@ -285,7 +292,8 @@ std::string Differences(const std::string& name, const Print& want, const Print&
   }
   if (channels.empty() && want.frames == got.frames && want.codes == got.codes) return "";
   std::ostringstream out;
-  out << "script '" << name << "': " << (channels.empty() ? "the frame codes" : channels) << " differ";
+  const bool one = !channels.empty() && channels.find(',') == std::string::npos;
+  out << "script '" << name << "': " << (channels.empty() ? "the frame codes" : channels) << (one ? " differs" : " differ");
   if (want.frames != got.frames) out << "; " << got.frames << " frames played, the fingerprint has " << want.frames;
   std::vector<std::size_t> differing;
   const std::size_t common = std::min(want.codes.size(), got.codes.size());
@@ -298,7 +306,10 @@ std::string Differences(const std::string& name, const Print& want, const Print&
   } else {
     const std::size_t first = differing.front();
     out << "; first differing frame " << first + 1 << " of " << got.frames << ", in step '" << r.steps[first]
-        << "'; " << differing.size() << " frames differ";
+        << "'; " << differing.size() << (differing.size() == 1 ? " frame differs" : " frames differ");
+    if (channels.find("sound") != std::string::npos) {
+      out << "; this run's sound calls on that frame:\n" << (r.sounds[first].empty() ? "(none)\n" : r.sounds[first]);
+    }
   }
   return out.str();
 }
@@ -341,6 +352,8 @@ class BehaviourFingerprint : public testing::Test {
         EXPECT_NE(recorder.record.sound.find(call), std::string::npos)
             << "script '" << s.name << "' never made the call '" << call << "'";
       }
+      EXPECT_EQ(recorder.record.windowsAsked, static_cast<std::size_t>(s.windowsAsked))
+          << "script '" << s.name << "': windows asked of the platform";
       records[FileName(s.name)] = recorder.record;
       prints[FileName(s.name)] = PrintOf(recorder.record);
     }
@@ -372,7 +385,7 @@ TEST_F(BehaviourFingerprint, EqualsTheCommittedOne) {
       continue;
     }
     const std::string diff = Differences(name, it->second, print, records[name]);
-    EXPECT_EQ(diff, "");
+    if (!diff.empty()) ADD_FAILURE() << diff;
     same = same && diff.empty();
   }
   EXPECT_EQ(committed.size(), prints.size()) << "the fingerprint holds scripts that no longer run";

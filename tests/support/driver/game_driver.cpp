@@ -177,6 +177,7 @@ struct GameDriver::World {
     game.padPresent = false;
     game.pad = JoyState{};
     game.stored = String();
+    game.windowRequests.clear();
     bbInit();
     if (audio != nullptr) SetAudioDevice(audio);
     input = std::make_unique<InputDevice>();
