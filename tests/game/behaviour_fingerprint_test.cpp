@@ -51,66 +51,63 @@ struct Script {
 
 // Every screen and path of the game. Each script boots a fresh game (its loading frames
 // are recorded too) and starts from the menu with a fresh state store.
-const std::vector<Script>& Scripts() {
-  static const std::vector<Script> scripts = {
-      {"menu",
-       {"menu: wait 40, expect menu", "dial: down, down, up, up x2, hold down 40",
-        "focus: left, right, right, left, wait 10", "pointer: point 100 100, wait 5, point 500 300, wait 5",
-        "pad: stick 0 1, wait 30, stick 0 0, pad 9, pad 11, wait 10", "menu: expect menu"},
-       {"play zorvex://data/sfx/099.wav", "play zorvex://data/sfx/096.wav"}},
-      {"options",
-       {"menu: wait 40, left, expect menu, return, expect options, wait 35",
-        "sound: down, return, wait 5, return, wait 5, return, wait 5, return, wait 5",
-        "full screen: down, return, wait 25, expect options, return, wait 25, expect options",
-        "sticks: down, return, down, return, wait 5", "close: up x4, return, wait 30, expect menu",
-        "again by pointer: left, return, wait 35, tap 600 150, wait 30",
-        "close: up x4, return, wait 30, expect menu"},
-       {"stop music", "play zorvex://data/sfx/099.wav"},
-       2},
-      {"play",
-       {"menu: wait 40, start, wait 5, expect play", "fall: wait 90",
-        "moves: left x3, turn, right x2, x, drop", "held: hold left 30, hold right 40, turn x2, drop",
-        "pad: pad 0, pad 1, pad 8, pad 10, pad 11, wait 20, drop",
-        "pointer: tap 320 240, drag -120 0, wait 10, drag 120 0, drag 0 150, wait 30",
-        "hud: f2, wait 20, f2, f1, wait 5, f1, wait 5", "end: quit, wait 5, expect gameover, wait 150"},
-       {"music zorvex://data/sfx/Frobble", "play zorvex://data/sfx/004.wav", "play zorvex://data/sfx/002.wav",
-        "play zorvex://data/sfx/003.wav", "play zorvex://data/sfx/005.wav"}},
-      {"clears",
-       {"menu: wait 40, start, wait 5, expect play", "left side: left x4, land, left, land",
-        "middle: right, land, right x3, land, right x2, land, right, land",
-        "right side: right x2, land, right x2, land, right x2, land, wait 60",
-        "after: wait 60, land, land, wait 30", "end: expect play, quit, wait 200, expect menu"},
-       {"play zorvex://data/sfx/011.wav", "play zorvex://data/sfx/006.wav"}},
-      {"pause",
-       {"menu: wait 40, start, wait 30, expect play", "pause: pause, expect pause, wait 150",
-        "cursor: up, down, down, up, wait 20", "resume: return, wait 20, expect play, wait 20",
-        "options: options, wait 35, expect options, down, return, wait 5, return, wait 5, return, "
-        "wait 5, return, up, return, wait 30, expect pause",
-        "by pointer: tap 320 240, wait 30, expect pause", "quit: up x2, z, wait 150, expect menu"},
-       {"pause music", "resume music", "play zorvex://data/sfx/098.wav"}},
-      {"game over",
-       {"menu: wait 40, down, start, wait 5, expect play", "fill: land x20, wait 2",
-        "over: expect gameover, wait 120", "scores: wait 120, expect menu, wait 60",
-        "new game: start, wait 5, expect play, wait 60, drop x3", "quit: quit, wait 200, expect menu"},
-       {"play zorvex://data/sfx/010.wav", "stop music"}},
-      {"credits",
-       {"menu: wait 40, credits, wait 5, expect credits, wait 240",
-        "back: escape, wait 40, expect menu", "by pointer: tap 600 240, wait 120, tap 600 240, wait 60",
-        "again: right x2, return, wait 60, backspace, wait 40, expect menu"},
-       {"play zorvex://data/sfx/099.wav"}},
-      {"focus and window",
-       {"menu: wait 40, suspend, wait 10, resume, wait 10, expect menu",
-        "resize: resize 1280 1024, wait 1, expect loading, wait 30, expect menu",
-        "portrait: resize 720 1280, wait 40, expect menu, resize 640 480, wait 30",
-        "play: start, wait 30, expect play, suspend, wait 5, resume, wait 1, expect pause, wait 30",
-        "back: return, wait 20, expect play, resize 1920 1080, wait 30, expect play",
-        "full screen: f11, wait 30, f11, wait 30, expect play", "tiny: resize 1 1, wait 20, resize 640 480, wait 30",
-        "quit: quit, wait 200, expect menu"},
-       {"pause music", "resume music"},
-       2},
-  };
-  return scripts;
-}
+const Script kScripts[] = {
+    {"menu",
+     {"menu: wait 40, expect menu", "dial: down, down, up, up x2, hold down 40",
+      "focus: left, right, right, left, wait 10", "pointer: point 100 100, wait 5, point 500 300, wait 5",
+      "pad: stick 0 1, wait 30, stick 0 0, pad 9, pad 11, wait 10", "menu: expect menu"},
+     {"play zorvex://data/sfx/099.wav", "play zorvex://data/sfx/096.wav"}},
+    {"options",
+     {"menu: wait 40, left, expect menu, return, expect options, wait 35",
+      "sound: down, return, wait 5, return, wait 5, return, wait 5, return, wait 5",
+      "full screen: down, return, wait 25, expect options, return, wait 25, expect options",
+      "sticks: down, return, down, return, wait 5", "close: up x4, return, wait 30, expect menu",
+      "again by pointer: left, return, wait 35, tap 600 150, wait 30",
+      "close: up x4, return, wait 30, expect menu"},
+     {"stop music", "play zorvex://data/sfx/099.wav"},
+     2},
+    {"play",
+     {"menu: wait 40, start, wait 5, expect play", "fall: wait 90", "moves: left x3, turn, right x2, x, drop",
+      "held: hold left 30, hold right 40, turn x2, drop",
+      "pad: pad 0, pad 1, pad 8, pad 10, pad 11, wait 20, drop",
+      "pointer: tap 320 240, drag -120 0, wait 10, drag 120 0, drag 0 150, wait 30",
+      "hud: f2, wait 20, f2, f1, wait 5, f1, wait 5", "end: quit, wait 5, expect gameover, wait 150"},
+     {"music zorvex://data/sfx/Frobble", "play zorvex://data/sfx/004.wav", "play zorvex://data/sfx/002.wav",
+      "play zorvex://data/sfx/003.wav", "play zorvex://data/sfx/005.wav"}},
+    {"clears",
+     {"menu: wait 40, start, wait 5, expect play", "left side: left x4, land, left, land",
+      "middle: right, land, right x3, land, right x2, land, right, land",
+      "right side: right x2, land, right x2, land, right x2, land, wait 60",
+      "after: wait 60, land, land, wait 30", "end: expect play, quit, wait 200, expect menu"},
+     {"play zorvex://data/sfx/011.wav", "play zorvex://data/sfx/006.wav"}},
+    {"pause",
+     {"menu: wait 40, start, wait 30, expect play", "pause: pause, expect pause, wait 150",
+      "cursor: up, down, down, up, wait 20", "resume: return, wait 20, expect play, wait 20",
+      "options: options, wait 35, expect options, down, return, wait 5, return, wait 5, return, "
+      "wait 5, return, up, return, wait 30, expect pause",
+      "by pointer: tap 320 240, wait 30, expect pause", "quit: up x2, z, wait 150, expect menu"},
+     {"pause music", "resume music", "play zorvex://data/sfx/098.wav"}},
+    {"game over",
+     {"menu: wait 40, down, start, wait 5, expect play", "fill: land x20, wait 2",
+      "over: expect gameover, wait 120", "scores: wait 120, expect menu, wait 60",
+      "new game: start, wait 5, expect play, wait 60, drop x3", "quit: quit, wait 200, expect menu"},
+     {"play zorvex://data/sfx/010.wav", "stop music"}},
+    {"credits",
+     {"menu: wait 40, credits, wait 5, expect credits, wait 240", "back: escape, wait 40, expect menu",
+      "by pointer: tap 600 240, wait 120, tap 600 240, wait 60",
+      "again: right x2, return, wait 60, backspace, wait 40, expect menu"},
+     {"play zorvex://data/sfx/099.wav"}},
+    {"focus and window",
+     {"menu: wait 40, suspend, wait 10, resume, wait 10, expect menu",
+      "resize: resize 1280 1024, wait 1, expect loading, wait 30, expect menu",
+      "portrait: resize 720 1280, wait 40, expect menu, resize 640 480, wait 30",
+      "play: start, wait 30, expect play, suspend, wait 5, resume, wait 1, expect pause, wait 30",
+      "back: return, wait 20, expect play, resize 1920 1080, wait 30, expect play",
+      "full screen: f11, wait 30, f11, wait 30, expect play",
+      "tiny: resize 1 1, wait 20, resize 640 480, wait 30", "quit: quit, wait 200, expect menu"},
+     {"pause music", "resume music"},
+     2},
+};
 
 // ---- Recording ----
 
@@ -186,7 +183,7 @@ class Recorder : public DriverObserver {
     if (frame != static_cast<long long>(record.frames.size())) skipped = true;
   }
   Record record;
-  bool skipped = false;  // a frame the driver counted but did not show
+  bool skipped = false;  // the driver's frame count and the frames seen here disagreed
 
  private:
   RecordingAudio& audio_;
@@ -217,7 +214,8 @@ Print PrintOf(const Record& r) {
     }
     p.codes += kCodeChars[both.value % 64];
   }
-  for (int c = 0; c < kChannels; ++c) p.digests[static_cast<std::size_t>(c)] = whole[static_cast<std::size_t>(c)].value;
+  for (int c = 0; c < kChannels; ++c)
+    p.digests[static_cast<std::size_t>(c)] = whole[static_cast<std::size_t>(c)].value;
   return p;
 }
 
@@ -243,7 +241,8 @@ std::string FileText(const std::map<std::string, Print>& prints) {
          "# NAME FIRST-FRAME CODES: one character per frame\n";
   for (const auto& [name, p] : prints) {
     out << "script " << name << " frames " << p.frames;
-    for (int c = 0; c < kChannels; ++c) out << ' ' << kChannelNames[c] << ' ' << Hex(p.digests[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < kChannels; ++c)
+      out << ' ' << kChannelNames[c] << ' ' << Hex(p.digests[static_cast<std::size_t>(c)]);
     out << '\n';
     for (std::size_t at = 0; at < p.codes.size(); at += kCodesPerLine)
       out << name << ' ' << at + 1 << ' ' << p.codes.substr(at, kCodesPerLine) << '\n';
@@ -266,8 +265,10 @@ std::map<std::string, Print> ParseFile(std::istream& in, std::string& error) {
       for (int c = 0; c < kChannels && words; ++c) {
         std::string hex;
         words >> word >> hex;
-        if (word == kChannelNames[c]) p.digests[static_cast<std::size_t>(c)] = std::strtoull(hex.c_str(), nullptr, 16);
-        else words.setstate(std::ios::failbit);
+        if (word == kChannelNames[c])
+          p.digests[static_cast<std::size_t>(c)] = std::strtoull(hex.c_str(), nullptr, 16);
+        else
+          words.setstate(std::ios::failbit);
       }
       if (!words) error += "line " + std::to_string(n) + " ";
       prints[name] = p;
@@ -278,7 +279,8 @@ std::map<std::string, Print> ParseFile(std::istream& in, std::string& error) {
     words >> at >> codes;
     if (!words || prints.count(first) == 0 || at != prints[first].codes.size() + 1)
       error += "line " + std::to_string(n) + " ";
-    else prints[first].codes += codes;
+    else
+      prints[first].codes += codes;
   }
   return prints;
 }
@@ -293,8 +295,10 @@ std::string Differences(const std::string& name, const Print& want, const Print&
   if (channels.empty() && want.frames == got.frames && want.codes == got.codes) return "";
   std::ostringstream out;
   const bool one = !channels.empty() && channels.find(',') == std::string::npos;
-  out << "script '" << name << "': " << (channels.empty() ? "the frame codes" : channels) << (one ? " differs" : " differ");
-  if (want.frames != got.frames) out << "; " << got.frames << " frames played, the fingerprint has " << want.frames;
+  out << "script '" << name << "': " << (channels.empty() ? "the frame codes" : channels)
+      << (one ? " differs" : " differ");
+  if (want.frames != got.frames)
+    out << "; " << got.frames << " frames played, the fingerprint has " << want.frames;
   std::vector<std::size_t> differing;
   const std::size_t common = std::min(want.codes.size(), got.codes.size());
   for (std::size_t i = 0; i < common; ++i) {
@@ -308,7 +312,8 @@ std::string Differences(const std::string& name, const Print& want, const Print&
     out << "; first differing frame " << first + 1 << " of " << got.frames << ", in step '" << r.steps[first]
         << "'; " << differing.size() << (differing.size() == 1 ? " frame differs" : " frames differ");
     if (channels.find("sound") != std::string::npos) {
-      out << "; this run's sound calls on that frame:\n" << (r.sounds[first].empty() ? "(none)\n" : r.sounds[first]);
+      out << "; this run's sound calls on that frame:\n"
+          << (r.sounds[first].empty() ? "(none)\n" : r.sounds[first]);
     }
   }
   return out.str();
@@ -342,7 +347,7 @@ class BehaviourFingerprint : public testing::Test {
     GameDriver driver;
     driver.SetAudio(&audio);
     driver.SetObserver(&recorder);
-    for (const Script& s : Scripts()) {
+    for (const Script& s : kScripts) {
       recorder.record = Record{};
       audio.Take();
       const std::string fault = driver.PlaySteps(s.steps, 20000);
@@ -396,6 +401,5 @@ TEST_F(BehaviourFingerprint, EqualsTheCommittedOne) {
                   << "committed file (FROBBLE_UPDATE_FINGERPRINT=1) and say why in the commit message";
   }
 }
-
 
 }  // namespace

@@ -519,11 +519,20 @@ struct GameDriver::World {
   }
 
   static int KeyNamed(const std::string& name) {
-    static constexpr std::pair<const char*, int> kNames[] = {
-        {"left", Key::kLeft},     {"right", Key::kRight}, {"up", Key::kUp},   {"down", Key::kDown},
-        {"return", Key::kEnter},  {"escape", Key::kEscape}, {"space", Key::kSpace}, {"z", Key::kZ},
-        {"x", Key::kX},           {"c", Key::kC},         {"backspace", Key::kBackspace},
-        {"f1", Key::kF1},         {"f2", Key::kF2},       {"f11", Key::kF11}};
+    static constexpr std::pair<const char*, int> kNames[] = {{"left", Key::kLeft},
+                                                             {"right", Key::kRight},
+                                                             {"up", Key::kUp},
+                                                             {"down", Key::kDown},
+                                                             {"return", Key::kEnter},
+                                                             {"escape", Key::kEscape},
+                                                             {"space", Key::kSpace},
+                                                             {"z", Key::kZ},
+                                                             {"x", Key::kX},
+                                                             {"c", Key::kC},
+                                                             {"backspace", Key::kBackspace},
+                                                             {"f1", Key::kF1},
+                                                             {"f2", Key::kF2},
+                                                             {"f11", Key::kF11}};
     for (const auto& [n, code] : kNames) {
       if (name == n) return code;
     }

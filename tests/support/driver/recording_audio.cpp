@@ -1,3 +1,5 @@
+// The recording audio device: each call becomes one text line, samples are named by the
+// path they were loaded under, and channel states follow the calls.
 #include "tests/support/driver/recording_audio.h"
 
 #include <bit>
@@ -53,7 +55,8 @@ bool RecordingAudio::LoadSample__UNSAFE__(gxtkSample& /*sample*/, const String& 
 
 int RecordingAudio::PlaySample(const std::shared_ptr<gxtkSample>& sample, int channel, int flags) {
   const auto* named = dynamic_cast<const NamedSample*>(sample.get());
-  Note("play " + (named ? named->path : std::string("?")) + " channel " + Int(channel) + " flags " + Int(flags));
+  Note("play " + (named ? named->path : std::string("?")) + " channel " + Int(channel) + " flags " +
+       Int(flags));
   State(channel) = 1;
   return 0;
 }
