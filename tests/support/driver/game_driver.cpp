@@ -1,17 +1,22 @@
-// The whole-game driver: reads the script a byte at a time into inputs (keys, pad, stick,
-// pointer, focus, window size) and short key sequences that reach the pause menu's Quit
-// and Options, the credits and a new game, and checks the game after every frame.
+// The whole-game driver: reads the script a byte at a time, or as readable steps, into
+// inputs (keys, pad, stick, pointer, focus, window size) and short key sequences that
+// reach the pause menu's Quit and Options, the credits and a new game, and checks the
+// game after every frame.
 #include "tests/support/driver/game_driver.h"
 #include "framework/input/key_codes.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/app/app_module.h"
+#include "framework/audio/audio_module.h"
 #include "framework/input/input_device.h"
 #include "game/app/random.h"
 #include "game/globals.h"
@@ -153,9 +158,14 @@ struct GameDriver::World {
   int lastMode = 0;
   int lastScore = 0;
   std::array<GameStart, 3> fresh{};  // by difficulty
+  bool probeNewGames = true;         // off for readable steps: they alone decide the input
+  gxtkAudio* audio = nullptr;        // the device the next boot plays on, or none
+  DriverObserver* observer = nullptr;
+  std::string step;  // the readable step being played, for the observer
 
   // ---- Platform steps ----
   void Boot() {
+    step = "boot";
     _game = &game;
     _app = nullptr;
     _delegate = nullptr;
@@ -167,7 +177,9 @@ struct GameDriver::World {
     game.padPresent = false;
     game.pad = JoyState{};
     game.stored = String();
+    game.windowRequests.clear();
     bbInit();
+    if (audio != nullptr) SetAudioDevice(audio);
     input = std::make_unique<InputDevice>();
     SetInputDevice(input.get());
     ValidateDeviceWindow(false);
@@ -182,8 +194,9 @@ struct GameDriver::World {
   }
 
   void Shutdown() {
-    delete app;
+    delete app;  // releases its sounds before the device goes
     app = nullptr;
+    if (audio != nullptr && GetAudioDevice() == audio) SetAudioDevice(nullptr);
     SetInputDevice(nullptr);
     input.reset();
     _game = nullptr;
@@ -209,6 +222,7 @@ struct GameDriver::World {
     app->OnUpdate();
     input->EndUpdate();
     Render();
+    if (observer != nullptr) observer->OnFrame(frames, step, *app, game, game.stored);
   }
 
   bool Done() const { return !fault.empty() || figures->frames >= frameLimit; }
@@ -307,7 +321,7 @@ struct GameDriver::World {
       lastMode = mode;
       lastScore = 0;
       ++figures->games;
-      ProbeNewGame();
+      if (probeNewGames) ProbeNewGame();
       return;
     }
     if (lastMode == 10 && mode == 2) {
@@ -421,99 +435,325 @@ struct GameDriver::World {
     game.deviceHeight = size[1];
   }
 
-  void Run(const std::uint8_t* data, std::size_t size) {
-    std::size_t at = 0;
-    auto next = [&]() -> int { return at < size ? data[at++] : 0; };
-    while (at < size && !Done()) {
-      const int op = next() % 20;
-      switch (op) {
-        case 0:
-          KeyDown(kKeys[next() % std::size(kKeys)]);
-          break;
-        case 1:
-          KeyUp(kKeys[next() % std::size(kKeys)]);
-          break;
-        case 2: {
-          const int k = kKeys[next() % std::size(kKeys)];
-          Tap(k, 1 + next() % 8);
-          break;
-        }
-        case 3: {
-          const int b = next();
-          PadButton(b % kPadButtons, b >= 128);
-          break;
-        }
-        case 4: {
-          const int axis = next() % 4;
-          const float v = static_cast<float>(next() - 128) / 127.0f;
-          game.padPresent = true;
-          (axis < 2 ? game.pad.joyx : game.pad.joyy)[static_cast<std::size_t>(axis % 2)] = v;
-          break;
-        }
-        case 5: {
-          const int x = next(), y = next();
-          PointerTo(x * jscrw / 255, y * jscrh / 255);
-          break;
-        }
-        case 6:
-          PointerDown();
-          break;
-        case 7:
-          PointerUp();
-          break;
-        case 8:
-          Frame(1 + next() % 32);
-          break;
-        case 9:
-          Frame(4 * next());
-          break;
-        case 10:
-          Pause();
-          break;
-        case 11:
-          QuitFromPause();
-          break;
-        case 12:
-          OptionsFromPause();
-          break;
-        case 13:
-          MenuPick(false);
-          break;
-        case 14:
-          MenuPick(true);
-          break;
-        case 15:
-          app->OnSuspend();
-          Frame(next() % 8);
-          app->OnResume();
-          break;
-        case 16:
-          Resize(next());
-          break;
-        case 17: {  // the drop, pressed again for every piece, as a player hurries
-          const int frames = 4 * next();
-          for (int f = 0; f < frames && !Done(); f += 21) {
-            KeyDown(Key::kDown);
-            Frame(20);
-            KeyUp(Key::kDown);
-            Frame(1);
-          }
-          break;
-        }
-        case 18: {  // a drag: press, move in steps, release or keep holding
-          PointerDown();
-          const int dx = next() - 128, dy = next() - 128;
-          for (int i = 1; i <= 8; ++i) {
-            PointerTo(pointerX + static_cast<float>(dx) / 8, pointerY + static_cast<float>(dy) / 8);
-            Frame();
-          }
-          if (next() % 2 == 0) PointerUp();
-          break;
-        }
-        default:
-          ReleaseAll();
-          break;
+  // The drop, pressed again for every piece, as a player hurries: 21 frames a press.
+  void HurriedDrops(int frames) {
+    for (int f = 0; f < frames && !Done(); f += 21) {
+      KeyDown(Key::kDown);
+      Frame(20);
+      KeyUp(Key::kDown);
+      Frame(1);
+    }
+  }
+  // The drop held until the falling piece joins the board (the next one appears above
+  // it) or the game ends, then released for a frame.
+  void Land() {
+    KeyDown(Key::kDown);
+    float y = app->players[0].pieceY;
+    for (int i = 0; i < 600 && !Done(); ++i) {
+      Frame();
+      const float now = app->players[0].pieceY;
+      if (now < y || app->gameMode != 10 || app->gameEnded != 0) break;
+      y = now;
+    }
+    KeyUp(Key::kDown);
+    Frame(1);
+  }
+  // Press, move by (dx, dy) in 8 frame steps, release or keep holding.
+  void Drag(float dx, float dy, bool release) {
+    PointerDown();
+    for (int i = 1; i <= 8; ++i) {
+      PointerTo(pointerX + dx / 8, pointerY + dy / 8);
+      Frame();
+    }
+    if (release) PointerUp();
+  }
+
+  // ---- Readable steps ----
+  void RunSteps(const std::vector<std::string>& steps) {
+    for (const std::string& s : steps) {
+      step = s;
+      const std::size_t colon = s.find(':');
+      std::string_view ops(s);
+      if (colon != std::string::npos) ops.remove_prefix(colon + 1);
+      while (!ops.empty() && !Done()) {
+        const std::size_t comma = std::min(ops.find(','), ops.size());
+        RunRepeated(ops.substr(0, comma));
+        ops.remove_prefix(std::min(comma + 1, ops.size()));
       }
+      if (Done()) return;
+    }
+  }
+
+  // One op, done as often as a last word "xN" says.
+  void RunRepeated(std::string_view op) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(op)};
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return Fail("step '" + step + "': an empty op");
+    int times = 1;
+    const std::string& last = words.back();
+    if (words.size() > 1 && last.size() > 1 && last[0] == 'x') {
+      if (!Number(last.substr(1), times)) return Fail("step '" + step + "': bad repeat '" + last + "'");
+      words.pop_back();
+    }
+    for (int i = 0; i < times && !Done(); ++i) {
+      if (!KeyOp(words) && !PlayOp(words) && !PointerOp(words) && !PlatformOp(words))
+        return Fail("step '" + step + "': unknown op '" + std::string(op) + "'");
+    }
+  }
+
+  template <typename T>
+  static bool Number(const std::string& word, T& out) {
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
+
+  // Parses the op's arguments after its name, or fails the step.
+  template <typename T, std::size_t N>
+  bool Args(const std::vector<std::string>& words, std::array<T, N>& out) {
+    bool ok = words.size() == N + 1;
+    for (std::size_t i = 0; ok && i < N; ++i) ok = Number(words[i + 1], out[i]);
+    if (!ok) Fail("step '" + step + "': '" + words[0] + "' wants " + std::to_string(N) + " numbers");
+    return ok;
+  }
+
+  static int KeyNamed(const std::string& name) {
+    static constexpr std::pair<const char*, int> kNames[] = {{"left", Key::kLeft},
+                                                             {"right", Key::kRight},
+                                                             {"up", Key::kUp},
+                                                             {"down", Key::kDown},
+                                                             {"return", Key::kEnter},
+                                                             {"escape", Key::kEscape},
+                                                             {"space", Key::kSpace},
+                                                             {"z", Key::kZ},
+                                                             {"x", Key::kX},
+                                                             {"c", Key::kC},
+                                                             {"backspace", Key::kBackspace},
+                                                             {"f1", Key::kF1},
+                                                             {"f2", Key::kF2},
+                                                             {"f11", Key::kF11}};
+    for (const auto& [n, code] : kNames) {
+      if (name == n) return code;
+    }
+    return 0;
+  }
+
+  bool KeyOp(const std::vector<std::string>& w) {
+    if (w.size() == 1 && KeyNamed(w[0]) != 0) {
+      Tap(KeyNamed(w[0]), 2);
+    } else if (w.size() == 3 && w[0] == "hold" && KeyNamed(w[1]) != 0) {
+      int frames = 0;
+      if (!Number(w[2], frames)) return false;
+      Tap(KeyNamed(w[1]), frames);
+    } else if (w.size() == 2 && w[0] == "press" && KeyNamed(w[1]) != 0) {
+      KeyDown(KeyNamed(w[1]));
+    } else if (w.size() == 2 && w[0] == "release" && KeyNamed(w[1]) != 0) {
+      KeyUp(KeyNamed(w[1]));
+    } else if (w.size() == 1 && w[0] == "release") {
+      ReleaseAll();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool PlayOp(const std::vector<std::string>& w) {
+    if (w.size() != 1) return false;
+    const std::string& op = w[0];
+    if (op == "turn") {
+      Tap(kKeyTurn, 2);
+    } else if (op == "drop") {
+      HurriedDrops(21);
+    } else if (op == "land") {
+      Land();
+    } else if (op == "pause") {
+      Pause();
+    } else if (op == "quit") {
+      QuitFromPause();
+    } else if (op == "options") {
+      OptionsFromPause();
+    } else if (op == "start" || op == "credits") {
+      MenuPick(op == "credits");
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool PointerOp(const std::vector<std::string>& w) {
+    const std::string& op = w[0];
+    std::array<float, 2> xy{};
+    if (op == "point" || op == "tap") {
+      if (!Args(w, xy)) return true;
+      PointerTo(xy[0], xy[1]);
+      if (op == "tap") {
+        PointerDown();
+        Frame(3);
+        PointerUp();
+        Frame(2);
+      }
+    } else if (op == "drag") {
+      if (Args(w, xy)) Drag(xy[0], xy[1], true);
+    } else if (w.size() == 1 && op == "touch") {
+      PointerDown();
+    } else if (w.size() == 1 && op == "lift") {
+      PointerUp();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool PlatformOp(const std::vector<std::string>& w) {
+    const std::string& op = w[0];
+    std::array<int, 2> two{};
+    std::array<int, 1> one{};
+    std::array<float, 2> stick{};
+    if (op == "wait") {
+      if (Args(w, one)) Frame(one[0]);
+    } else if (op == "pad") {
+      if (!Args(w, one)) return true;
+      PadButton(one[0] % kPadButtons, true);
+      Frame(2);
+      PadButton(one[0] % kPadButtons, false);
+      Frame(2);
+    } else if (op == "stick") {
+      if (!Args(w, stick)) return true;
+      game.padPresent = true;
+      game.pad.joyx[0] = stick[0];
+      game.pad.joyy[0] = stick[1];
+    } else if (op == "resize") {
+      if (!Args(w, two)) return true;
+      game.deviceWidth = two[0];
+      game.deviceHeight = two[1];
+    } else if (w.size() == 1 && (op == "suspend" || op == "resume")) {
+      op == "suspend" ? app->OnSuspend() : app->OnResume();
+    } else if (w.size() == 2 && op == "expect") {
+      if (Showing() != w[1]) Fail("step '" + step + "': expected " + w[1] + ", the game shows " + Showing());
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The screen the player sees, in the names `expect` takes.
+  std::string Showing() const {
+    const MyApp& a = *app;
+    if (a.loadStep > 0) return "loading";
+    if (a.optionsOpen == 1) return "options";
+    if (a.gameMode == 10) return a.gameEnded > 0 ? "gameover" : a.paused != 0 ? "pause" : "play";
+    if (a.gameMode == 1 || a.gameMode == 2) {
+      if (a.gameOverTimer > 0) return "gameover";
+      return a.creditsOpen == 1 ? "credits" : "menu";
+    }
+    return "mode " + std::to_string(a.gameMode);
+  }
+
+  // ---- Byte script ----
+  // The script's bytes in order; past its end every byte reads as 0.
+  struct Bytes {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool More() const { return at < size; }
+    int Next() { return at < size ? data[at++] : 0; }
+  };
+
+  void Run(const std::uint8_t* data, std::size_t size) {
+    Bytes in{data, size};
+    while (in.More() && !Done()) {
+      const int op = in.Next() % 20;
+      if (op < 8) {
+        InputOp(op, in);
+      } else {
+        SequenceOp(op, in);
+      }
+    }
+  }
+
+  // Ops 0-7: one key, pad or pointer input each.
+  void InputOp(int op, Bytes& in) {
+    switch (op) {
+      case 0:
+        KeyDown(kKeys[in.Next() % std::size(kKeys)]);
+        break;
+      case 1:
+        KeyUp(kKeys[in.Next() % std::size(kKeys)]);
+        break;
+      case 2: {
+        const int k = kKeys[in.Next() % std::size(kKeys)];
+        Tap(k, 1 + in.Next() % 8);
+        break;
+      }
+      case 3: {
+        const int b = in.Next();
+        PadButton(b % kPadButtons, b >= 128);
+        break;
+      }
+      case 4: {
+        const int axis = in.Next() % 4;
+        const float v = static_cast<float>(in.Next() - 128) / 127.0f;
+        game.padPresent = true;
+        (axis < 2 ? game.pad.joyx : game.pad.joyy)[static_cast<std::size_t>(axis % 2)] = v;
+        break;
+      }
+      case 5: {
+        const int x = in.Next(), y = in.Next();
+        PointerTo(x * jscrw / 255, y * jscrh / 255);
+        break;
+      }
+      case 6:
+        PointerDown();
+        break;
+      default:
+        PointerUp();
+        break;
+    }
+  }
+
+  // Ops 8-19: frames, key sequences through the menus, focus, window size, drops, drags.
+  void SequenceOp(int op, Bytes& in) {
+    switch (op) {
+      case 8:
+        Frame(1 + in.Next() % 32);
+        break;
+      case 9:
+        Frame(4 * in.Next());
+        break;
+      case 10:
+        Pause();
+        break;
+      case 11:
+        QuitFromPause();
+        break;
+      case 12:
+        OptionsFromPause();
+        break;
+      case 13:
+      case 14:
+        MenuPick(op == 14);
+        break;
+      case 15:
+        app->OnSuspend();
+        Frame(in.Next() % 8);
+        app->OnResume();
+        break;
+      case 16:
+        Resize(in.Next());
+        break;
+      case 17:
+        HurriedDrops(4 * in.Next());
+        break;
+      case 18: {  // a drag: press, move in steps, release or keep holding
+        const int dx = in.Next() - 128, dy = in.Next() - 128;
+        const bool release = in.Next() % 2 == 0;
+        Drag(static_cast<float>(dx), static_cast<float>(dy), release);
+        break;
+      }
+      default:
+        ReleaseAll();
+        break;
     }
   }
 };
@@ -535,15 +775,42 @@ GameDriver::GameDriver() : world_(std::make_unique<World>()) {
 
 GameDriver::~GameDriver() = default;
 
+void GameDriver::SetAudio(gxtkAudio* device) {
+  world_->audio = device;
+}
+
+void GameDriver::SetObserver(DriverObserver* observer) {
+  world_->observer = observer;
+}
+
 std::string GameDriver::Play(const std::uint8_t* script, std::size_t size, int frameLimit) {
+  World& w = *world_;
+  Begin(frameLimit, true);
+  w.step.clear();
+  w.Run(script, size);
+  return End();
+}
+
+std::string GameDriver::PlaySteps(const std::vector<std::string>& steps, int frameLimit) {
+  World& w = *world_;
+  Begin(frameLimit, false);
+  w.RunSteps(steps);
+  return End();
+}
+
+void GameDriver::Begin(int frameLimit, bool probeNewGames) {
   World& w = *world_;
   figures_ = DriverFigures{};
   w.fault.clear();
   w.frames = 0;
   w.frameLimit = frameLimit;
   w.lastScore = 0;
+  w.probeNewGames = probeNewGames;
   w.Boot();
-  w.Run(script, size);
+}
+
+std::string GameDriver::End() {
+  World& w = *world_;
   std::string fault = w.fault;
   w.Shutdown();
   return fault;
