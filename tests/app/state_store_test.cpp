@@ -184,9 +184,7 @@ TEST_F(StateStore, ASymbolicLinkIsWrittenThroughWithoutSetIdBits) {
   EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced";
   ASSERT_EQ(stat(dir.File("dotfiles/state").c_str(), &target), 0);
   EXPECT_EQ(ReadFile(dir.File("dotfiles/state")), "new|");
-  mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(target.st_mode & 07777, 0666u & ~mask);
+  EXPECT_EQ(target.st_mode & 07777, 0666u) << "the old mode without its set-id and execute bits";
   EXPECT_EQ(game.LoadState(), String("new|"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("dotfiles")), {}), 1);
 
