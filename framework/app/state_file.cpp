@@ -251,7 +251,8 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (fd < 0) continue;
     struct stat st {};
     // A save in progress holds its lock until the rename; a killed one's went with it.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
       unlink(path.c_str());
     close(fd);
   }

@@ -38,7 +38,9 @@ String DecodeUtf16(const unsigned char* p, std::size_t size, bool bigEndian) {
   return String(std::move(out));
 }
 
-bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool Continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // Strict enough to reject what is not UTF-8 of up to three bytes; overlong forms pass.
 bool DecodeUtf8(const unsigned char* p, std::size_t size, std::u16string& out) {
@@ -90,9 +92,10 @@ std::size_t PrintableSequence(std::string_view s, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(at);
   if (lead >= 0x20 && lead < 0x7F) return 1;
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                       : 0;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || at + length > s.size()) return 0;
   char32_t code = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
