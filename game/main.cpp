@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/app/text_codec.h"
 #include "framework/platform/glfw_game.h"
 #include "framework/platform/process_guard.h"
 #include "game/globals.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
       std::printf("frobble-blocks %s\n", FROBBLE_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "frobble-blocks: unknown option '%s'\n%s", argv[1], kUsage);
+    // Shown escaped: an argument may hold a terminal's control sequences.
+    std::fprintf(stderr, "frobble-blocks: unknown option '%s'\n%s", ShownOnTerminal(argv[1]).c_str(), kUsage);
     return 2;
   }
   BBZorvexGame::Main(argc, argv, bbInit, bbMain);

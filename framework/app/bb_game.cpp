@@ -68,55 +68,100 @@ String BBGame::LoadString(const String& path) {
 void BBGame::ReportStateProblem(const std::string& line) {
   if (stateProblemReported) return;
   stateProblemReported = true;
-  std::fprintf(stderr, "frobble-blocks: %s\n", line.c_str());
+  // Names from outside (a link's target) may hold control characters.
+  std::fprintf(stderr, "frobble-blocks: %s\n", ShownOnTerminal(line).c_str());
   std::fflush(stderr);
 }
 
+namespace {
+
+std::string LinkProblem(const std::string& path, const std::string& refusal) {
+  return "not reading or saving scores through " + path + " (" + refusal +
+         "); replace the link with the file itself, or start the game in a folder of your own";
+}
+
+}  // namespace
+
 void BBGame::LockState() {
-  if (stateLockDepth++ == 0)
-    stateLock = std::make_unique<StateFolderLock>(FollowLinks(NativePath(kStateFilePath)));
+  if (stateLockDepth++ > 0) return;
+  stateReadFailed = false;
+  StateTarget target = FollowLinks(NativePath(kStateFilePath));
+  // Never a lock on a folder that an unsafe link leads to.
+  if (!target.path.empty()) stateLock = std::make_unique<StateFolderLock>(target.path);
 }
 
 void BBGame::UnlockState() {
-  if (stateLockDepth > 0 && --stateLockDepth == 0) stateLock.reset();
+  if (stateLockDepth > 0 && --stateLockDepth == 0) {
+    stateLock.reset();
+    stateReadFailed = false;
+  }
+}
+
+bool BBGame::StateLockHeld() const {
+  return stateLock && stateLock->Held();
 }
 
 String BBGame::LoadState() {
   const std::string path = NativePath(kStateFilePath);
-  LockState();
-  RemoveStaleTemporaries(FollowLinks(path));
-  StateFileContent content = ReadStateFile(path);
-  UnlockState();
-  switch (content.kind) {
-    case StateFileContent::Read:
-      return DecodeText(content.bytes);
-    case StateFileContent::TooLarge:
-      // Damaged: every section falls back, and the next save replaces it.
-      ReportStateProblem(path + " is larger than any state file (over 1 MiB); it is taken as damaged");
-      return String();
-    case StateFileContent::Unreadable:
-      stateRefused = true;
-      stateSavesFailing = true;
-      ReportStateProblem("cannot read " + path + " (" + content.reason +
-                         "); playing with defaults, and nothing is saved over it");
-      return String();
-    default:
-      return String();
+  const bool forSave = stateLockDepth > 0;  // a save's own read, before it merges
+  const StateTarget target = FollowLinks(path);
+  if (target.path.empty()) {
+    stateSavesFailing = true;
+    ReportStateProblem(LinkProblem(path, target.refusal));
+    return forSave ? lastKnownState : String();
   }
+  LockState();
+  // Never after the lock wait gave up: another copy may be in the middle of its save.
+  if (StateLockHeld()) RemoveStaleTemporaries(target.path);
+  StateFileContent content = ReadStateFile(target.path);
+  UnlockState();
+  if (content.kind == StateFileContent::Unreadable) {
+    if (forSave) {
+      stateReadFailed = true;
+      stateReadProblem = content.reason;
+      return lastKnownState;
+    }
+    stateRefused = true;
+    stateSavesFailing = true;
+    ReportStateProblem("cannot read " + path + " (" + content.reason +
+                       "); playing with defaults, and nothing is saved over it");
+    return String();
+  }
+  stateRefused = false;
+  lastKnownState = String();
+  if (content.kind == StateFileContent::Read) {
+    lastKnownState = DecodeText(content.bytes);
+  } else if (content.kind == StateFileContent::TooLarge) {
+    // Damaged: every section falls back, and the next save replaces it.
+    ReportStateProblem(path + " is larger than any state file (over 1 MiB); it is taken as damaged");
+  }
+  return lastKnownState;
 }
 
 int BBGame::SaveState(const String& state) {
   if (stateRefused) return -1;  // never overwrite a file that could not be read
   const std::string path = NativePath(kStateFilePath);
-  LockState();
-  std::string reason;
-  int result = WriteStateFile(FollowLinks(path), EncodeUtf8(state), reason);
-  UnlockState();
+  const StateTarget target = FollowLinks(path);
+  std::string problem, reason;
+  int result = -1;
+  if (target.path.empty()) {
+    problem = LinkProblem(path, target.refusal);
+  } else if (stateReadFailed) {
+    problem = "cannot read " + path + " before saving (" + stateReadProblem +
+              "); this save is skipped, and the next one tries again";
+  } else {
+    LockState();
+    if (StateLockHeld()) RemoveStaleTemporaries(target.path);
+    result = WriteStateFile(target.path, EncodeUtf8(state), reason);
+    UnlockState();
+    problem = "cannot save scores to " + path + " (" + reason + "); scores are not being saved";
+  }
   if (result != 0 && !stateSavesFailing) {
     stateProblemReported = false;
-    ReportStateProblem("cannot save scores to " + path + " (" + reason + "); scores are not being saved");
+    ReportStateProblem(problem);
   }
   stateSavesFailing = result != 0;
+  if (result == 0) lastKnownState = state;
   return result;
 }
 

@@ -98,10 +98,15 @@ class BBGame {
   // The state store: the one persistent string, kept in ./.zorvexstate as UTF-8.
   // SaveState returns 0, -1 when the file cannot be created or is read-only, -2 when
   // writing fails; the new content replaces the old file only once it is completely on
-  // disk. A symbolic link in the file's place is written through. LoadState gives the
-  // empty string for a missing file, and for one too large to be state; a file that
-  // exists but cannot be read is left alone: every later save is refused with -1. The
-  // first failing save says why on standard error.
+  // disk. A symbolic link in the file's place is written through when the player or root
+  // owns it and no other user can change it (FollowLinks); otherwise nothing is read or
+  // saved through it, and saves return -1. LoadState gives the empty string for a
+  // missing file, and for one too large to be state. A file that exists but cannot be
+  // read at a start (a read outside LockState) is left alone: saves are refused with -1
+  // until a later read succeeds. A read that fails inside LockState (the one a save
+  // makes before merging) gives the state as last read or saved, and a save under the
+  // same lock then fails with -1; the next one tries again. The first failing save says
+  // why on standard error.
   virtual int SaveState(const String& state);
   virtual String LoadState();
   // Holds the advisory lock that copies of the game in one folder share, so that a read
@@ -183,9 +188,13 @@ class BBGame {
 
  private:
   void ReportStateProblem(const std::string& line);
+  bool StateLockHeld() const;
   std::unique_ptr<StateFolderLock> stateLock;
   int stateLockDepth = 0;
-  bool stateRefused = false;       // the file exists but could not be read
+  bool stateRefused = false;       // the file exists but could not be read at a start
+  bool stateReadFailed = false;    // a read under the current lock failed
+  std::string stateReadProblem;    // why it failed
+  String lastKnownState;           // as last read or saved
   bool stateSavesFailing = false;  // the last save did not reach the disk
   bool stateProblemReported = false;
 

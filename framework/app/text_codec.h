@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "framework/runtime/string.h"
 
@@ -17,3 +18,8 @@ String DecodeText(const unsigned char* bytes, std::size_t size);
 inline String DecodeText(const std::string& bytes) {
   return DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
+
+// `bytes` as they may go to a terminal: control characters (C0, DEL and the C1 range,
+// which could move the cursor, clear the screen or retitle the window) and bytes that
+// are no UTF-8 become \xNN escapes; the rest stays as it is.
+std::string ShownOnTerminal(std::string_view bytes);

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/app/text_codec.h"
+
 namespace {
 
 constexpr std::size_t kMaxLine = 1023;  // GLFW drops longer lines without a word
@@ -106,7 +108,9 @@ std::string CheckElements(std::string_view rest) {
 }
 
 void Report(GamepadMappings& out, const std::string& source, const std::string& what) {
-  out.errors.push_back(kPrefix + source + ": " + what);
+  // The source's name and the quoted parts of a bad line may hold anything, an escape
+  // sequence that would clear the terminal among it.
+  out.errors.push_back(kPrefix + ShownOnTerminal(source + ": " + what));
 }
 
 }  // namespace
@@ -160,8 +164,9 @@ std::string GamepadMappingsFile(const char* xdgConfigHome, const char* home) {
 
 namespace {
 
-// The whole file, or an error message; a missing file gives neither.
-bool ReadMappingFile(const std::string& path, std::string& content, std::string& error) {
+// The file up to the cap, or an error message; a missing file gives neither. `cut`
+// when the file goes on past the cap: `content` then ends with the last whole line.
+bool ReadMappingFile(const std::string& path, std::string& content, std::string& error, bool& cut) {
   // O_NONBLOCK: a FIFO put in the file's place must not stall the start.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -171,19 +176,19 @@ bool ReadMappingFile(const std::string& path, std::string& content, std::string&
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "not a regular file";
-  } else if (static_cast<std::size_t>(st.st_size) > kMaxMappingFileBytes) {
-    error = "larger than " + std::to_string(kMaxMappingFileBytes >> 20) + " MiB";
   } else {
-    content.resize(static_cast<std::size_t>(st.st_size));
+    content.resize(kMaxMappingFileBytes + 1);
     std::size_t got = 0;
     while (got < content.size()) {
       ssize_t n = read(fd, content.data() + got, content.size() - got);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = "could not be read to its end";
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
-    if (got < content.size()) error = "could not be read to its end";
-    content.resize(got);
+    cut = got > kMaxMappingFileBytes;
+    const std::size_t lastLine = content.rfind('\n', kMaxMappingFileBytes - 1);
+    content.resize(!cut ? got : lastLine == std::string::npos ? 0 : lastLine + 1);
   }
   close(fd);
   return error.empty();
@@ -195,7 +200,13 @@ GamepadMappings ReadGamepadMappings(const char* environmentValue, const std::str
   GamepadMappings out;
   if (!filePath.empty()) {
     std::string content, error;
-    if (ReadMappingFile(filePath, content, error)) {
+    bool cut = false;
+    if (ReadMappingFile(filePath, content, error, cut)) {
+      if (cut) {
+        Report(out, filePath,
+               "larger than " + std::to_string(kMaxMappingFileBytes >> 20) +
+                   " MiB; only the lines within its first MiB are used");
+      }
       AddMappings(filePath, content, out);
     } else if (!error.empty()) {
       Report(out, filePath, error + "; none of it used");

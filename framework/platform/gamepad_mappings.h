@@ -13,8 +13,10 @@ struct GamepadMappings {
   std::vector<std::string> errors;  // one line each, ready for standard error
 };
 
-// A file larger than this is no mapping list (the community list is well under 1 MiB).
-inline constexpr std::size_t kMaxMappingFileBytes = 8u << 20;
+// Only this much of the file is read, the same cap as the state file's: the community
+// list is well under it, and GLFW's parse, slower the more lines it already holds, keeps
+// the start well under a second.
+inline constexpr std::size_t kMaxMappingFileBytes = 1u << 20;
 // Problems reported one by one from a single source; the rest are only counted, so a
 // file of junk cannot flood the terminal.
 inline constexpr int kMaxReportedMappingErrors = 5;
@@ -34,6 +36,7 @@ std::string GamepadMappingsFile(const char* xdgConfigHome, const char* home);
 
 // The file's mappings first, then those of the environment variable (its value, or
 // null), so that a mapping given for one run replaces the stored one for the same pad.
-// A missing file is no problem; one that cannot be read, is not a regular file or is
-// too large is reported in one line.
+// A missing file is no problem; one that cannot be read or is not a regular file is
+// reported in one line, and so is one cut at kMaxMappingFileBytes (after its last whole
+// line there). Every message shows control characters escaped.
 GamepadMappings ReadGamepadMappings(const char* environmentValue, const std::string& filePath);

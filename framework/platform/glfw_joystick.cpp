@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "framework/app/text_codec.h"
 #include "framework/input/joystick_layout.h"
 #include "framework/platform/gamepad_mappings.h"
 
@@ -50,7 +51,8 @@ void BBGlfwGame::ApplyGamepadMappings() {
   glfwUpdateGamepadMappings(mappings.text.c_str());
   const char* why = nullptr;
   if (glfwGetError(&why) != GLFW_NO_ERROR) {
-    std::fprintf(stderr, "frobble-blocks: gamepad mappings: GLFW refused a mapping: %s\n", why ? why : "");
+    std::fprintf(stderr, "frobble-blocks: gamepad mappings: GLFW refused a mapping: %s\n",
+                 ShownOnTerminal(why ? why : "").c_str());
   }
 }
 

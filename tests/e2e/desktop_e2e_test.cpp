@@ -56,6 +56,11 @@ TEST(CommandLine, AnUnknownArgumentGivesTheUsageOnStandardErrorAndStatusTwoBefor
     EXPECT_EQ(r.err.rfind("frobble-blocks: ", 0), 0u) << args << ": " << r.err;
     EXPECT_NE(r.err.find("Usage: frobble-blocks [--help | --version]"), std::string::npos) << args;
   }
+  // An argument is shown escaped: its ESC ] 0 ; ... BEL would retitle the terminal.
+  Finished strange = RunGame("DISPLAY=:999", "'--\x1B]0;owned\x07'", dir);
+  EXPECT_EQ(strange.status, 2);
+  EXPECT_EQ(strange.err.rfind("frobble-blocks: unknown option '--\\x1B]0;owned\\x07'\n", 0), 0u)
+      << strange.err;
   Finished help = RunGame("DISPLAY=:999", "--help", dir);
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: frobble-blocks"), std::string::npos);

@@ -2,12 +2,14 @@
 // beside a stand-in program that reports its working directory and arguments, with
 // HOME and XDG_DATA_HOME pointing at temporary folders.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/support/game_process.h"
@@ -145,6 +147,109 @@ TEST_F(Launcher, FindsTheProgramThroughALinkToItself) {
   Launch r = Run(homeEnv, link);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.pwd, home + "/.local/share/frobble-blocks");
+}
+
+TEST_F(Launcher, ADataFolderSomeoneElseCouldChangeIsNotUsed) {
+  const std::string folder = home + "/.local/share/frobble-blocks", elsewhere = dir.File("elsewhere");
+  WriteFile(home + "/.zorvexstate", "old scores");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a link to a folder of the player's",
+       [&] {
+         mkdir(elsewhere.c_str(), 0700);
+         ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+       },
+       "it is a link"},
+      {"another user's folder", [&] { mkdir(folder.c_str(), 0700), chown(folder.c_str(), 65534, 65534); },
+       "it belongs to another user"},
+      {"a folder the group may write", [&] { mkdir(folder.c_str(), 0770), chmod(folder.c_str(), 0770); },
+       "other users may write to it"},
+      {"a sticky folder open to all", [&] { mkdir(folder.c_str(), 0700), chmod(folder.c_str(), 01777); },
+       "other users may write to it"},
+  };
+  for (const Case& c : cases) {
+    RunCommand("rm -rf '" + home + "/.local' '" + elsewhere + "' && mkdir -p '" + home + "/.local/share'");
+    c.make();
+    if (std::string(c.why).find("another user") != std::string::npos && geteuid() != 0) continue;
+    Launch r = Run(homeEnv);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.pwd, work) << c.what;
+    EXPECT_EQ(r.err,
+              "frobble-blocks: cannot use " + folder + ": " + c.why + "; scores are kept in " + work + "\n")
+        << c.what;
+    EXPECT_EQ(RunCommand("ls -A '" + folder + "/'"), "") << c.what << ": the old state was copied there";
+  }
+}
+
+TEST_F(Launcher, RootMakesTheMissingFoldersAndTheCopyThePlayers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kPlayer = 65534;
+  const std::string folder = home + "/.local/share/frobble-blocks";
+  chmod(dir.Path().c_str(), 0755);
+  WriteFile(home + "/.zorvexstate", "old scores");
+  ASSERT_EQ(chown(home.c_str(), kPlayer, kPlayer), 0);
+  ASSERT_EQ(chown((home + "/.zorvexstate").c_str(), kPlayer, kPlayer), 0);
+  for (int start = 0; start < 2; ++start) {  // the second start finds the player's folder
+    Launch r = Run(homeEnv);
+    EXPECT_EQ(r.pwd, folder) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  for (const std::string& made :
+       {home + "/.local", home + "/.local/share", folder, folder + "/.zorvexstate"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_uid, kPlayer) << made;
+    EXPECT_EQ(st.st_gid, kPlayer) << made;
+  }
+  EXPECT_EQ(Mode(folder), "0700");
+  EXPECT_EQ(ReadFile(folder + "/.zorvexstate"), "old scores");
+  EXPECT_EQ(RunCommand("ls -A '" + folder + "'"), ".zorvexstate");
+}
+
+TEST_F(Launcher, MessagesShowBackslashesWholeAndControlCharactersEscaped) {
+  const std::string strange = dir.File("a\\cfile \\n\x1B[2J");  // echo would end at \c
+  WriteFile(strange, "");
+  Launch r = Run(homeEnv + " XDG_DATA_HOME='" + strange + "'");
+  EXPECT_EQ(r.pwd, work);
+  EXPECT_EQ(r.err, "frobble-blocks: cannot use " + dir.File("a\\cfile \\n\\033[2J") +
+                       "/frobble-blocks; scores are kept in " + work + "\n");
+}
+
+// True once the process has ended (gone, or a zombie no one reaps).
+bool Ended(pid_t pid) {
+  const std::string stat = RunCommand("cat /proc/" + std::to_string(pid) + "/stat 2>/dev/null");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || stat.compare(paren + 2, 1, "Z") == 0;
+}
+
+TEST_F(Launcher, StoppedWhileCopyingTheOldStateItLeavesNoCopyBehind) {
+  const std::string folder = home + "/.local/share/frobble-blocks";
+  WriteFile(home + "/.zorvexstate", "old scores");
+  // A cp that copies, says so, and then takes its time.
+  const std::string bin = dir.File("slow bin"), copied = dir.File("copied");
+  mkdir(bin.c_str(), 0755);
+  WriteFile(bin + "/cp", "#!/bin/sh\n/bin/cp \"$@\" && : >'" + copied + "' && exec sleep 600\n");
+  chmod((bin + "/cp").c_str(), 0755);
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::remove(copied.c_str());
+    // In a session of its own, as a terminal's job: the signal reaches the launcher and its cp.
+    const pid_t pid =
+        std::atoi(RunCommand("cd '" + work + "' && env -i PATH='" + bin + ":/usr/bin:/bin' " + homeEnv +
+                             " setsid '" + root + "/games/frobble-blocks' >/dev/null 2>&1 & echo $!")
+                      .c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(copied); }, 60)) << "the copy never started";
+    ASSERT_EQ(kill(-pid, signal), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Ended(pid); }, 60)) << "the launcher did not stop";
+    EXPECT_EQ(RunCommand("ls -A '" + folder + "'"), "") << "the copy was left behind";
+  }
+  Launch r = Run(homeEnv);  // the next start copies the old state after all
+  EXPECT_EQ(ReadFile(folder + "/.zorvexstate"), "old scores");
+  EXPECT_EQ(RunCommand("ls -A '" + folder + "'"), ".zorvexstate");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
+#include "framework/app/text_codec.h"
 #include "framework/platform/gamepad_mappings.h"
 #include "framework/platform/glfw_game.h"
 #include "tests/support/temp_dir.h"
@@ -129,12 +132,6 @@ TEST_F(GamepadMappingSources, AFileThatIsNoMappingListIsReportedOnceAndTheVariab
       {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0755); }, "not a regular file"},
       {"a FIFO (must not wait for a writer)", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
        "not a regular file"},
-      {"too large",
-       [](const std::string& p) {
-         WriteFile(p, "");
-         ASSERT_EQ(truncate(p.c_str(), static_cast<off_t>(kMaxMappingFileBytes + 1)), 0);
-       },
-       "larger than"},
       {"binary",
        [](const std::string& p) {
          WriteFile(p, std::string("\x7f"
@@ -153,6 +150,67 @@ TEST_F(GamepadMappingSources, AFileThatIsNoMappingListIsReportedOnceAndTheVariab
     EXPECT_TRUE(Contains(m.errors[0], path + ": ")) << c.what << ": " << m.errors[0];
     EXPECT_TRUE(Contains(m.errors[0], c.fault)) << c.what << ": " << m.errors[0];
   }
+}
+
+TEST_F(GamepadMappingSources, AFileLargerThanTheCapIsCutAfterItsLastWholeLineThereWithOneLine) {
+  struct Case {
+    const char* what;
+    std::size_t bytes;  // of mapping lines before the last one
+    bool cut;
+  };
+  const std::string line = kPad + "\n";
+  const std::size_t linesInCap = kMaxMappingFileBytes / line.size();
+  const Case cases[] = {
+      {"just under the cap", (linesInCap - 1) * line.size(), false},
+      {"just over the cap", kMaxMappingFileBytes, true},
+      {"eight times the cap", 8 * kMaxMappingFileBytes, true},
+  };
+  for (const Case& c : cases) {
+    std::string content;
+    while (content.size() < c.bytes) content += line;
+    content += kOtherPad + "\n";
+    WriteFile(file, content);
+    const auto start = std::chrono::steady_clock::now();
+    GamepadMappings m = ReadGamepadMappings(nullptr, file);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(m.text.size(), kMaxMappingFileBytes) << c.what;
+    EXPECT_EQ(m.text.rfind(line, 0), 0u) << c.what << ": the lines within the cap are used";
+    EXPECT_EQ(Contains(m.text, kOtherPad), !c.cut) << c.what;
+    ASSERT_EQ(m.errors.size(), c.cut ? 1u : 0u) << c.what;
+    if (c.cut) {
+      EXPECT_TRUE(Contains(m.errors[0], file + ": larger than 1 MiB")) << m.errors[0];
+    }
+    EXPECT_LT(seconds, 5.0) << c.what << ": the whole file was read";
+  }
+}
+
+bool HasControlCharacters(const std::string& s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+TEST_F(GamepadMappingSources, ControlCharactersInBadLinesAndNamesAreShownEscaped) {
+  // ESC ] 0 ; ... BEL retitles a terminal, ESC [ 2 J clears it.
+  const std::string title = "\x1B]0;owned\x07", clear = "\x1B[2J";
+  const std::string strange = dir.File("pads" + clear + ".txt");
+  WriteFile(strange,
+            kGuid + ",Pad,a:b" + title + ",\n" + clear + "junk\n" + kGuid + ",Pad,a:b\x9B" + "2J,\n");
+  GamepadMappings m = ReadGamepadMappings((kGuid + ",Pad,x:" + clear + "\n").c_str(), strange);
+  ASSERT_EQ(m.errors.size(), 4u) << ::testing::PrintToString(m.errors);
+  for (const std::string& e : m.errors) {
+    EXPECT_FALSE(HasControlCharacters(e)) << e;
+    EXPECT_EQ(e.find('\x9B'), std::string::npos) << "a lone C1 byte: " << e;
+    EXPECT_NE(e.find("\\x1B[2J"), std::string::npos) << e;
+  }
+  EXPECT_NE(m.errors[0].find("a:b\\x1B]0;owned\\x07"), std::string::npos) << m.errors[0];
+  EXPECT_NE(m.errors[2].find("a:b\\x9B2J"), std::string::npos) << m.errors[2];
+
+  // UTF-8 text stays readable; its C1 controls (U+0080..U+009F) do not.
+  EXPECT_EQ(ShownOnTerminal("Manette \xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE"),
+            "Manette \xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE");
+  EXPECT_EQ(ShownOnTerminal("a\tb\xC2\x9B"
+                            "1m\x7F\xFF"),
+            "a\\x09b\\xC2\\x9B1m\\x7F\\xFF");
 }
 
 TEST(StartWindow, GrowsByTheWholeContentScaleAndStillFitsTheDesktop) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -184,6 +185,110 @@ TEST_F(FaultE2E, AStateFolderThatCannotBeWrittenKeepsTheEarlierFile) {
 TEST_F(FaultE2E, AFullDiskKeepsTheEarlierFile) {
   // Every write to the state file or its temporary file fails with ENOSPC.
   PlayWithFailingSaves(dir.Path(), ShimEnv({"FROBBLE_FULL_DISK=/.zorvexstate"}), [] { return 0; });
+}
+
+// ---- Links and folders of other users ----
+
+// Every name in `folder` with its content ("" for what is not a regular file).
+std::map<std::string, std::string> Listing(const std::string& folder) {
+  std::map<std::string, std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const bool file = entry.is_regular_file() && !entry.is_symlink();
+    names[entry.path().filename().string()] = file ? ReadFile(entry.path().string()) : "";
+  }
+  return names;
+}
+
+int LinesWith(const std::string& output, const std::string& text) {
+  int lines = 0;
+  for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++lines;
+  return lines;
+}
+
+// The game as `uid` (root, or an ordinary player through setpriv), in `workDir`.
+std::unique_ptr<GameProcess> StartAs(uid_t uid, const std::string& workDir, const TempDir& scratch) {
+  const std::string stats = scratch.File("stats.log"), exe = scratch.File("as-player");
+  chmod(scratch.Path().c_str(), 0755);
+  WriteFile(stats, "");
+  chmod(stats.c_str(), 0666);
+  std::string program = FROBBLE_GAME_EXE;
+  if (uid != 0) {
+    const std::string id = std::to_string(uid);
+    WriteFile(exe, "#!/bin/sh\nexec setpriv --reuid=" + id + " --regid=" + id + " --clear-groups '" +
+                       program + "' \"$@\"\n");
+    chmod(exe.c_str(), 0755);
+    program = exe;
+  }
+  return std::make_unique<GameProcess>(
+      workDir,
+      std::vector<std::string>{"FROBBLE_STATS=" + stats, "HOME=" + workDir, "XDG_CONFIG_HOME=" + workDir},
+      program);
+}
+
+TEST_F(FaultE2E, ALinkAnotherUserPlantedIsNotSavedThroughAndTheGamePlaysOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  struct Case {
+    const char* name;
+    uid_t player, planter;
+  };
+  const Case cases[] = {{"the game run by root", 0, 65534}, {"the game run by a player", 65534, 65533}};
+  OtherWindow other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir play, victim, scratch;
+    // A folder open to everyone, where anyone may leave a link to the player's files.
+    chmod(play.Path().c_str(), 0777);
+    chmod(victim.Path().c_str(), 0755);
+    const std::string target = victim.File("scores");
+    WriteFile(target, EarlierState());
+    WriteFile(target + ".frobble-saving.Ab12Cd", "looks like a leftover");
+    WriteFile(target + ".backup", "the player's copy");
+    for (const auto& entry : fs::directory_iterator(victim.Path())) {
+      ASSERT_EQ(chown(entry.path().c_str(), c.player, c.player), 0);
+    }
+    ASSERT_EQ(symlink(target.c_str(), play.File(".zorvexstate").c_str()), 0);
+    ASSERT_EQ(lchown(play.File(".zorvexstate").c_str(), c.planter, c.planter), 0);
+    const auto before = Listing(victim.Path());
+    {
+      auto game = StartAs(c.player, play.Path(), scratch);
+      ASSERT_FALSE(game->WaitForWindow().empty()) << game->Output();
+      ASSERT_TRUE(WaitForOutput(*game, "Highscores Loaded", 20)) << game->Output();
+      PlayALittle(*game, other);  // leaving the window saves
+      QuitCleanly(*game);
+      EXPECT_EQ(
+          LinesWith(game->Output(), "frobble-blocks: not reading or saving scores through ./.zorvexstate"), 1)
+          << game->Output();
+    }
+    EXPECT_EQ(Listing(victim.Path()), before) << "the files the link points at were touched";
+    EXPECT_EQ(fs::read_symlink(play.File(".zorvexstate")).string(), target);
+  }
+}
+
+TEST_F(FaultE2E, RootsFirstSaveInAPlayersFolderLeavesThePlayerTheFileAndTheirOwnFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kPlayer = 65534;
+  TempDir scratch;
+  chmod(dir.Path().c_str(), 0755);
+  const std::vector<std::string> players = {".zorvexstate.backup", ".zorvexstate.old123",
+                                            ".zorvexstate.before"};
+  for (const std::string& name : players) WriteFile(dir.File(name), "the player's " + name);
+  ASSERT_EQ(chown(dir.Path().c_str(), kPlayer, kPlayer), 0);
+  OtherWindow other;
+  for (uid_t player : {0u, kPlayer}) {  // root's first save, then the player's own start
+    auto game = StartAs(player, dir.Path(), scratch);
+    ASSERT_FALSE(game->WaitForWindow().empty()) << game->Output();
+    ASSERT_TRUE(WaitForOutput(*game, "Highscores Loaded", 20)) << game->Output();
+    PlayALittle(*game, other);
+    ASSERT_FALSE(HasFatalFailure()) << "as uid " << player << ":\n" << game->Output();
+    QuitCleanly(*game);
+    EXPECT_EQ(LinesWith(game->Output(), "frobble-blocks: "), 0) << game->Output();
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File(".zorvexstate").c_str(), &st), 0) << "leaving the window saves";
+    EXPECT_EQ(st.st_uid, kPlayer);
+    EXPECT_EQ(st.st_gid, kPlayer);
+  }
+  for (const std::string& name : players) EXPECT_EQ(ReadFile(dir.File(name)), "the player's " + name);
+  EXPECT_EQ(LoadStatusLines(dir.Path()), kWholeState);
 }
 
 // ---- No sound device ----
