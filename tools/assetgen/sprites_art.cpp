@@ -129,6 +129,74 @@ void DrawStarFrame(Frame& f) {
   }
 }
 
+// Particle shapes around the origin; the random draws pick each variation's size.
+void PlusParticle(cairo_t* g, Rng& rng) {
+  const double arm = rng.Range(2.0, 3.2);
+  cairo_move_to(g, -arm, 0);
+  cairo_line_to(g, arm, 0);
+  cairo_move_to(g, 0, -arm);
+  cairo_line_to(g, 0, arm);
+  cairo_set_line_width(g, rng.Range(1.0, 1.5));
+  cairo_stroke(g);
+}
+
+// A spark: a thin streak that tapers towards both ends.
+void SparkParticle(cairo_t* g, Rng& rng) {
+  const double len = rng.Range(2.5, 3.6);
+  cairo_move_to(g, -len, 0);
+  cairo_line_to(g, 0, -0.75);
+  cairo_line_to(g, len, 0);
+  cairo_line_to(g, 0, 0.75);
+  cairo_close_path(g);
+  cairo_fill(g);
+}
+
+// A shard: a triangle with randomly placed corners.
+void ShardParticle(cairo_t* g, Rng& rng) {
+  cairo_move_to(g, rng.Range(-3.3, -1.8), rng.Range(-2.6, -0.8));
+  cairo_line_to(g, rng.Range(1.8, 3.3), rng.Range(-1.5, 0.3));
+  cairo_line_to(g, rng.Range(-1.0, 1.0), rng.Range(1.8, 3.2));
+  cairo_close_path(g);
+  cairo_fill(g);
+}
+
+void SquareParticle(cairo_t* g, Rng& rng) {
+  const double s = rng.Range(1.4, 2.3);
+  RoundedRect(g, -s, -s, 2 * s, 2 * s, s * 0.3);
+  cairo_fill(g);
+}
+
+// Kinds 0 small dot, 1 large dot, 2 ring, 3 plus, 4 spark, 5 shard, 6 twinkle, 7 square.
+void ParticleShape(cairo_t* g, int kind, Rng& rng) {
+  switch (kind) {
+    case 0:
+      Circle(g, 0, 0, rng.Range(0.9, 1.7));
+      cairo_fill(g);
+      break;
+    case 1:
+      Circle(g, 0, 0, rng.Range(2.2, 3.2));
+      cairo_fill(g);
+      break;
+    case 2:
+      Circle(g, 0, 0, rng.Range(1.9, 2.8));
+      cairo_set_line_width(g, rng.Range(0.8, 1.2));
+      cairo_stroke(g);
+      break;
+    case 3:
+      return PlusParticle(g, rng);
+    case 4:
+      return SparkParticle(g, rng);
+    case 5:
+      return ShardParticle(g, rng);
+    case 6:
+      StarPath(g, 0, 0, 4, rng.Range(2.6, 3.5), 0.8, 0);
+      cairo_fill(g);
+      break;
+    default:
+      return SquareParticle(g, rng);
+  }
+}
+
 // Particles: eight kinds (small dot, large dot, ring, plus, spark, shard, twinkle, square),
 // each in 32 random variations of size, angle and grey level.
 void DrawPartFrame(Frame& f) {
@@ -141,60 +209,7 @@ void DrawPartFrame(Frame& f) {
   auto shape = [&](cairo_t* g) {
     cairo_translate(g, c, c);
     cairo_rotate(g, angle);
-    switch (f.index % 8) {
-      case 0:
-        Circle(g, 0, 0, rng.Range(0.9, 1.7));
-        cairo_fill(g);
-        break;
-      case 1:
-        Circle(g, 0, 0, rng.Range(2.2, 3.2));
-        cairo_fill(g);
-        break;
-      case 2:
-        Circle(g, 0, 0, rng.Range(1.9, 2.8));
-        cairo_set_line_width(g, rng.Range(0.8, 1.2));
-        cairo_stroke(g);
-        break;
-      case 3: {
-        const double arm = rng.Range(2.0, 3.2);
-        cairo_move_to(g, -arm, 0);
-        cairo_line_to(g, arm, 0);
-        cairo_move_to(g, 0, -arm);
-        cairo_line_to(g, 0, arm);
-        cairo_set_line_width(g, rng.Range(1.0, 1.5));
-        cairo_stroke(g);
-        break;
-      }
-      case 4: {
-        // Spark: a thin streak that tapers towards both ends.
-        const double len = rng.Range(2.5, 3.6);
-        cairo_move_to(g, -len, 0);
-        cairo_line_to(g, 0, -0.75);
-        cairo_line_to(g, len, 0);
-        cairo_line_to(g, 0, 0.75);
-        cairo_close_path(g);
-        cairo_fill(g);
-        break;
-      }
-      case 5: {
-        cairo_move_to(g, rng.Range(-3.3, -1.8), rng.Range(-2.6, -0.8));
-        cairo_line_to(g, rng.Range(1.8, 3.3), rng.Range(-1.5, 0.3));
-        cairo_line_to(g, rng.Range(-1.0, 1.0), rng.Range(1.8, 3.2));
-        cairo_close_path(g);
-        cairo_fill(g);
-        break;
-      }
-      case 6:
-        StarPath(g, 0, 0, 4, rng.Range(2.6, 3.5), 0.8, 0);
-        cairo_fill(g);
-        break;
-      default: {
-        const double s = rng.Range(1.4, 2.3);
-        RoundedRect(g, -s, -s, 2 * s, 2 * s, s * 0.3);
-        cairo_fill(g);
-        break;
-      }
-    }
+    ParticleShape(g, f.index % 8, rng);
   };
   // Same random draws for the halo and the shape: copy the generator's state.
   const Rng start = rng;
