@@ -27,9 +27,39 @@ void Petals(cairo_t* cr, double cx, double cy, int petals, double dist, double r
   }
 }
 
+// Hand-drawn star looks around the centre of the 16-unit frame.
+constexpr double kStarMid = 8;
+
+void DiamondPath(cairo_t* cr) {
+  cairo_move_to(cr, kStarMid, 1.5);
+  cairo_line_to(cr, 12.5, kStarMid);
+  cairo_line_to(cr, kStarMid, 14.5);
+  cairo_line_to(cr, 3.5, kStarMid);
+  cairo_close_path(cr);
+}
+
+// Two rounded bars crossing at the centre.
+void CrossPath(cairo_t* cr) {
+  RoundedRect(cr, kStarMid - 1.2, kStarMid - 5.5, 2.4, 11, 1.2);
+  RoundedRect(cr, kStarMid - 5.5, kStarMid - 1.2, 11, 2.4, 1.2);
+}
+
+void ThreeDotsPath(cairo_t* cr) {
+  Circle(cr, kStarMid, kStarMid - 3, 2);
+  Circle(cr, kStarMid - 3, kStarMid + 2.3, 2);
+  Circle(cr, kStarMid + 3, kStarMid + 2.3, 2);
+}
+
+void HeartPath(cairo_t* cr) {
+  cairo_move_to(cr, kStarMid, 13.5);
+  cairo_curve_to(cr, 1, 8.5, 2.5, 2, kStarMid, 5);
+  cairo_curve_to(cr, 13.5, 2, 15, 8.5, kStarMid, 13.5);
+  cairo_close_path(cr);
+}
+
 // The shape of star look k, as a path to fill (rings are stroked).
 void StarShape(cairo_t* cr, int k) {
-  const double c = 8;
+  const double c = kStarMid;
   switch (k) {
     case 0:
       SparklePath(cr, c, c, 4, 7, 1.6);
@@ -64,29 +94,19 @@ void StarShape(cairo_t* cr, int k) {
       Petals(cr, c, c, 6, 3.6, 1.8, 2.8);
       break;
     case 10:
-      cairo_move_to(cr, c, 1.5);
-      cairo_line_to(cr, 12.5, c);
-      cairo_line_to(cr, c, 14.5);
-      cairo_line_to(cr, 3.5, c);
-      cairo_close_path(cr);
+      DiamondPath(cr);
       break;
     case 11:
       Circle(cr, c, c, 6);
       break;  // double ring (stroked)
     case 12:
-      RoundedRect(cr, c - 1.2, c - 5.5, 2.4, 11, 1.2);
-      RoundedRect(cr, c - 5.5, c - 1.2, 11, 2.4, 1.2);
+      CrossPath(cr);
       break;
     case 13:
-      Circle(cr, c, c - 3, 2);
-      Circle(cr, c - 3, c + 2.3, 2);
-      Circle(cr, c + 3, c + 2.3, 2);
+      ThreeDotsPath(cr);
       break;
-    case 14:  // heart
-      cairo_move_to(cr, c, 13.5);
-      cairo_curve_to(cr, 1, 8.5, 2.5, 2, c, 5);
-      cairo_curve_to(cr, 13.5, 2, 15, 8.5, c, 13.5);
-      cairo_close_path(cr);
+    case 14:
+      HeartPath(cr);
       break;
     default:
       StarPath(cr, c, c, 8, 7, 3.6, 0);
