@@ -344,8 +344,8 @@ void DrawButtonsFrame(Frame& f) {
 }  // namespace
 
 void WriteDialArt(const fs::path& data) {
-  WriteBank(data, "common/circle", 256, 256, 4, DrawCircleFrame);
-  WriteBank(data, "common/Buttons", 64, 64, 16, DrawButtonsFrame);
+  WriteBank(data, BankFiles::kCircle, DrawCircleFrame);
+  WriteBank(data, BankFiles::kButtons, DrawButtonsFrame);
 }
 
 }  // namespace assetgen

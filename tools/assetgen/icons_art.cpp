@@ -254,7 +254,7 @@ void DrawIconFrame(Frame& f) {
 }  // namespace
 
 void WriteIcons(const fs::path& data) {
-  WriteBank(data, "common/icons", 32, 32, 16, DrawIconFrame);
+  WriteBank(data, BankFiles::kIcons, DrawIconFrame);
 }
 
 }  // namespace assetgen

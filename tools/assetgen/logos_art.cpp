@@ -226,8 +226,8 @@ void DrawDesktopIcon(cairo_t* cr, double px) {
 }  // namespace
 
 void WriteLogos(const fs::path& data) {
-  WriteBank(data, "logo", 256, 128, 1, DrawTitle);
-  WriteBank(data, "common/VexoLogo", 256, 256, 1, DrawMakerLogo);
+  WriteBank(data, BankFiles::kTitle, DrawTitle);
+  WriteBank(data, BankFiles::kMakerLogo, DrawMakerLogo);
 }
 
 void WriteDesktopIcons(const fs::path& icons) {

@@ -324,9 +324,9 @@ void DrawMenuPanel(Frame& f) {
 }  // namespace
 
 void WriteSpareArt(const fs::path& data) {
-  WriteBank(data, "BadgesA", 64, 64, 64, DrawBadge);
-  WriteBank(data, "common/dpad", 32, 32, 16, DrawDpad);
-  WriteBank(data, "menu", 256, 256, 4, DrawMenuPanel);
+  WriteBank(data, BankFiles::kBadges, DrawBadge);
+  WriteBank(data, BankFiles::kDpad, DrawDpad);
+  WriteBank(data, BankFiles::kMenu, DrawMenuPanel);
 }
 
 }  // namespace assetgen

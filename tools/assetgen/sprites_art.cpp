@@ -295,9 +295,9 @@ void DrawLightFrame(Frame& f) {
 }  // namespace
 
 void WriteSprites(const fs::path& data) {
-  WriteBank(data, "flowers", 16, 16, 16, DrawStarFrame);
-  WriteBank(data, "parts", 8, 8, 256, DrawPartFrame);
-  WriteBank(data, "common/light", 32, 32, 4, DrawLightFrame);
+  WriteBank(data, BankFiles::kFlowers, DrawStarFrame);
+  WriteBank(data, BankFiles::kParts, DrawPartFrame);
+  WriteBank(data, BankFiles::kLight, DrawLightFrame);
 }
 
 }  // namespace assetgen
