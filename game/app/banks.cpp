@@ -10,37 +10,15 @@
 #include "framework/graphics/graphics_module.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/surface.h"
+#include "game/app/bank_files.h"
 #include "game/app/banks.h"
 #include "game/app/sounds.h"
 #include "game/my_app.h"
 
 namespace {
 
-// A picture bank: base name in the data folder and frame size at level 1.
-struct BankFile {
-  int bank;
-  const char* name;
-  int width, height, frames;
-};
-
-constexpr BankFile kGfx{Bank::kBlocks, "gfx", 36, 36, 49};
-constexpr BankFile kBadgePictures{Bank::kBadges, "BadgesA", 64, 64, 64};
-constexpr BankFile kCircle{Bank::kCircle, "common/circle", 256, 256, 4};
-constexpr BankFile kLight{Bank::kLight, "common/light", 32, 32, 4};
-constexpr BankFile kFlowers{Bank::kFlowers, "flowers", 16, 16, 16};
-constexpr BankFile kMakerLogo{Bank::kMakerLogo, "common/VexoLogo", 256, 256, 1};
-constexpr BankFile kDpad{Bank::kDpad, "common/dpad", 32, 32, 16};
-constexpr BankFile kButtons{Bank::kButtons, "common/Buttons", 64, 64, 16};
-constexpr BankFile kParts{Bank::kParts, "parts", 8, 8, 256};
-constexpr BankFile kIcons{Bank::kIcons, "common/icons", 32, 32, 16};
-constexpr BankFile kTitle{Bank::kTitle, "logo", 256, 128, 1};
-constexpr BankFile kMenu{Bank::kMenu, "menu", 256, 256, 4};
-
-constexpr const char* kFontName = "fonts/shadow_editundo";
 constexpr int kFontAdvance = 7;
 constexpr int kFontLineHeight = 10;
-constexpr int kFontFrames = 128;
-constexpr int kFontCell = 16;
 
 constexpr int kReserveSize = 2048;
 constexpr int kLastStep = 18;
@@ -110,9 +88,10 @@ void MyApp::LoadImg(int bank, const String& name, int width, int height, int fra
 void MyApp::LoadFont(int bank, const String& name, int advance, int lineHeight) {
   auto b = static_cast<std::size_t>(bank);
   imageBank[b] = nullptr;
-  imageBank[b] = LoadImage2(LevelFile(name, imageDetail), kFontCell * imageDetail, kFontCell * imageDetail,
-                            kFontFrames, Image::CenterHandle);
-  SetInfo(*this, bank, advance, lineHeight, kFontFrames);  // virtual units, whatever the level
+  imageBank[b] =
+      LoadImage2(LevelFile(name, imageDetail), BankFiles::kFont.width * imageDetail,
+                 BankFiles::kFont.height * imageDetail, BankFiles::kFont.frames, Image::CenterHandle);
+  SetInfo(*this, bank, advance, lineHeight, BankFiles::kFont.frames);  // virtual units, whatever the level
   fontBank = bank;
 }
 
@@ -125,8 +104,8 @@ void MyApp::Reload() {
   backgroundRed = backgroundGreen = backgroundBlue = 0;
   backgroundAlpha = 1;
   ChooseDetail(*this);
-  LoadBank(*this, kMakerLogo);
-  LoadFont(Bank::kFont, kFontName, kFontAdvance, kFontLineHeight);
+  LoadBank(*this, BankFiles::kMakerLogo);
+  LoadFont(Bank::kFont, BankFiles::kFont.name, kFontAdvance, kFontLineHeight);
   loadStep = 1;
 }
 
@@ -134,44 +113,44 @@ void MyApp::Loader() {
   ChooseDetail(*this);
   switch (loadStep) {
     case 1:
-      LoadBank(*this, kIcons);
+      LoadBank(*this, BankFiles::kIcons);
       ReserveImg(Bank::kReserve, kReserveSize, kReserveSize);
       LoadSFX(Sfx::kJingle);
       break;
     case 2:
-      LoadBank(*this, kButtons);
+      LoadBank(*this, BankFiles::kButtons);
       LoadSFX(Sfx::kPop);
       break;
     case 3:
-      LoadBank(*this, kDpad);
+      LoadBank(*this, BankFiles::kDpad);
       LoadSFX(Sfx::kConfirm);
       break;
     case 4:
-      LoadBank(*this, kMakerLogo);
+      LoadBank(*this, BankFiles::kMakerLogo);
       if (jinglePlayed == 0) {
         PlaySFX(Sfx::kJingle, 1);
         jinglePlayed = 1;
       }
       break;
     case 5:
-      LoadFont(Bank::kFont, kFontName, kFontAdvance, kFontLineHeight);
+      LoadFont(Bank::kFont, BankFiles::kFont.name, kFontAdvance, kFontLineHeight);
       LoadSFX(Sfx::kClick);
       break;
     case 6:
-      LoadBank(*this, kMenu);
-      LoadBank(*this, kTitle);
+      LoadBank(*this, BankFiles::kMenu);
+      LoadBank(*this, BankFiles::kTitle);
       LoadSFX(Sfx::kWhoosh);
       break;
     case 7:
-      LoadBank(*this, kBadgePictures);
-      LoadBank(*this, kParts);
+      LoadBank(*this, BankFiles::kBadges);
+      LoadBank(*this, BankFiles::kParts);
       break;
     case 8:
-      LoadBank(*this, kCircle);
-      LoadBank(*this, kLight);
+      LoadBank(*this, BankFiles::kCircle);
+      LoadBank(*this, BankFiles::kLight);
       break;
     case 9:
-      LoadBank(*this, kGfx);
+      LoadBank(*this, BankFiles::kBlocks);
       break;
     case 10:
     case 11:
@@ -184,7 +163,7 @@ void MyApp::Loader() {
       MakeMenuTexture(*this, static_cast<std::size_t>(loadStep - 10));
       break;
     case 17:
-      LoadBank(*this, kFlowers);
+      LoadBank(*this, BankFiles::kFlowers);
       break;
     default:
       break;
@@ -217,7 +196,7 @@ void MyApp::WaitStart(int /*mode*/) {
 
   SetSize(2);
   SetCol(255, 255, 255, 1);
-  DrawImg(kMakerLogo.bank, cx, jscrh * 0.48f, 0);
+  DrawImg(Bank::kMakerLogo, cx, jscrh * 0.48f, 0);
   SetSize(1);
 
   SetCol(255, 125, 0);

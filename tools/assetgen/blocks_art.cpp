@@ -194,7 +194,7 @@ void DrawBlock(cairo_t* cr, double x, double y, double side, int colour, double 
 }
 
 void WriteBlocks(const fs::path& data) {
-  WriteBank(data, "gfx", 36, 36, 49, DrawGfxFrame);
+  WriteBank(data, BankFiles::kBlocks, DrawGfxFrame);
 }
 
 }  // namespace assetgen

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,12 +181,11 @@ bool WriteBankSheet(const std::filesystem::path& data, const std::filesystem::pa
   };
   std::vector<Placed> placed;
   int pageW = 0;
-  for (int i = 0; i < kBankFileCount; ++i)
-    pageW = std::max(pageW, 2 * PanelFor(*sim.Bank(kBankFiles[i].bank)).w);
+  for (const BankFile& f : BankFiles::kAll) pageW = std::max(pageW, 2 * PanelFor(*sim.Bank(f.bank)).w);
   pageW = std::max(pageW + 3 * kMargin, 1200);
   int x = kMargin, y = kMargin, shelfH = 0;
-  for (int i = 0; i < kBankFileCount; ++i) {
-    const Panel p = PanelFor(*sim.Bank(kBankFiles[i].bank));
+  for (int i = 0; i < static_cast<int>(std::size(BankFiles::kAll)); ++i) {
+    const Panel p = PanelFor(*sim.Bank(BankFiles::kAll[i].bank));
     const int w = 2 * p.w + kMargin, h = 40 + p.h;
     const int labelW = 7 * 2 * 48;  // room for the label line
     if (x > kMargin && x + std::max(w, labelW) > pageW - kMargin) {
@@ -204,11 +204,11 @@ bool WriteBankSheet(const std::filesystem::path& data, const std::filesystem::pa
   SetRgb(cr, 0x0C0E14);
   cairo_paint(cr);
   for (const Placed& at : placed) {
-    const BankFile& f = kBankFiles[at.bank];
+    const BankFile& f = BankFiles::kAll[at.bank];
     const LoadedBank& b = *sim.Bank(f.bank);
     const Panel p = PanelFor(b);
     Label(cr, labels, at.x, at.y + 14,
-          "bank " + std::to_string(f.bank) + " " + f.base + " " + std::to_string(b.frameW) + "x" +
+          "bank " + std::to_string(f.bank) + " " + f.name + " " + std::to_string(b.frameW) + "x" +
               std::to_string(b.frameH) + " x" + std::to_string(f.frames));
     for (int side = 0; side < 2; ++side) {
       const double px = at.x + side * (p.w + kMargin), py = at.y + 40;

@@ -33,87 +33,99 @@ void FillShaded(cairo_t* cr, double cx, double cy, double r) {
   cairo_pattern_destroy(p);
 }
 
-void DrawCircleFrame(Frame& f) {
+constexpr double kMid = 128;  // the centre of a 256-unit circle frame
+
+void DrawPlainDisc(cairo_t* cr) {
+  Circle(cr, kMid, kMid, 122);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+}
+
+// The hub disc: a soft radial shade, a darker rim and an inner ring.
+void DrawHubDisc(cairo_t* cr) {
+  Circle(cr, kMid, kMid, 120);
+  cairo_pattern_t* p = cairo_pattern_create_radial(kMid - 30, kMid - 40, 10, kMid, kMid, 124);
+  AddStop(p, 0, 0xFFFFFF);
+  AddStop(p, 0.7, 0xE6E9EF);
+  AddStop(p, 1, 0xA9AFBD);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  Circle(cr, kMid, kMid, 119);
+  cairo_set_source_rgba(cr, 0.35, 0.38, 0.46, 0.9);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  Circle(cr, kMid, kMid, 100);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  Circle(cr, kMid, kMid, 102);
+  cairo_set_source_rgba(cr, 0.3, 0.33, 0.4, 0.25);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void DrawGlow(cairo_t* cr) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, 0, kMid, kMid, 126);
+  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0.25, 1, 1, 1, 0.6);
+  cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0.15);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+}
+
+// The dial ring: ticks every 32 degrees where the items rest, a bright arc.
+void DrawDialRing(Frame& f) {
   cairo_t* cr = f.cr;
-  const double c = 128;
+  constexpr double kRing = 74;
+  PaintBlurred(f, 2, 0.6, [&](cairo_t* g) {
+    cairo_arc(g, kMid, kMid, kRing, Rad(-90 + 20), Rad(-90 + 80));
+    cairo_set_source_rgb(g, 1, 1, 1);
+    cairo_set_line_width(g, 6);
+    cairo_stroke(g);
+  });
+  Circle(cr, kMid, kMid, kRing);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  Circle(cr, kMid, kMid, kRing + 30);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int k = 0; k < 11; ++k) {
+    const double a = Rad(-90 + 16 + 32 * k);
+    cairo_move_to(cr, kMid + (kRing - 7) * std::cos(a), kMid + (kRing - 7) * std::sin(a));
+    cairo_line_to(cr, kMid + (kRing + 7) * std::cos(a), kMid + (kRing + 7) * std::sin(a));
+  }
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // Small dots halfway between the ticks.
+  for (int k = 0; k < 11; ++k) {
+    const double a = Rad(-90 + 32 * k);
+    Circle(cr, kMid + kRing * std::cos(a), kMid + kRing * std::sin(a), 2.2);
+  }
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+  cairo_fill(cr);
+  cairo_arc(cr, kMid, kMid, kRing, Rad(-90 + 20), Rad(-90 + 80));
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+}
+
+void DrawCircleFrame(Frame& f) {
   switch (f.index) {
-    case 0:  // plain disc
-      Circle(cr, c, c, 122);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_fill(cr);
-      break;
-    case 1: {  // hub disc: soft radial shade, a darker rim and an inner ring
-      Circle(cr, c, c, 120);
-      cairo_pattern_t* p = cairo_pattern_create_radial(c - 30, c - 40, 10, c, c, 124);
-      AddStop(p, 0, 0xFFFFFF);
-      AddStop(p, 0.7, 0xE6E9EF);
-      AddStop(p, 1, 0xA9AFBD);
-      cairo_set_source(cr, p);
-      cairo_fill(cr);
-      cairo_pattern_destroy(p);
-      Circle(cr, c, c, 119);
-      cairo_set_source_rgba(cr, 0.35, 0.38, 0.46, 0.9);
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      Circle(cr, c, c, 100);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-      Circle(cr, c, c, 102);
-      cairo_set_source_rgba(cr, 0.3, 0.33, 0.4, 0.25);
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-      break;
-    }
-    case 2: {  // glow
-      cairo_pattern_t* p = cairo_pattern_create_radial(c, c, 0, c, c, 126);
-      cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
-      cairo_pattern_add_color_stop_rgba(p, 0.25, 1, 1, 1, 0.6);
-      cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0.15);
-      cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
-      cairo_set_source(cr, p);
-      cairo_paint(cr);
-      cairo_pattern_destroy(p);
-      break;
-    }
-    case 3: {  // the dial ring: ticks every 32 degrees where the items rest, a bright arc
-      constexpr double kRing = 74;
-      PaintBlurred(f, 2, 0.6, [&](cairo_t* g) {
-        cairo_arc(g, c, c, kRing, Rad(-90 + 20), Rad(-90 + 80));
-        cairo_set_source_rgb(g, 1, 1, 1);
-        cairo_set_line_width(g, 6);
-        cairo_stroke(g);
-      });
-      Circle(cr, c, c, kRing);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-      Circle(cr, c, c, kRing + 30);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
-      cairo_set_line_width(cr, 1.2);
-      cairo_stroke(cr);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      for (int k = 0; k < 11; ++k) {
-        const double a = Rad(-90 + 16 + 32 * k);
-        cairo_move_to(cr, c + (kRing - 7) * std::cos(a), c + (kRing - 7) * std::sin(a));
-        cairo_line_to(cr, c + (kRing + 7) * std::cos(a), c + (kRing + 7) * std::sin(a));
-      }
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      // Small dots halfway between the ticks.
-      for (int k = 0; k < 11; ++k) {
-        const double a = Rad(-90 + 32 * k);
-        Circle(cr, c + kRing * std::cos(a), c + kRing * std::sin(a), 2.2);
-      }
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
-      cairo_fill(cr);
-      cairo_arc(cr, c, c, kRing, Rad(-90 + 20), Rad(-90 + 80));
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_set_line_width(cr, 4);
-      cairo_stroke(cr);
-      break;
-    }
+    case 0:
+      return DrawPlainDisc(f.cr);
+    case 1:
+      return DrawHubDisc(f.cr);
+    case 2:
+      return DrawGlow(f.cr);
+    case 3:
+      return DrawDialRing(f);
   }
 }
 
@@ -332,8 +344,8 @@ void DrawButtonsFrame(Frame& f) {
 }  // namespace
 
 void WriteDialArt(const fs::path& data) {
-  WriteBank(data, "common/circle", 256, 256, 4, DrawCircleFrame);
-  WriteBank(data, "common/Buttons", 64, 64, 16, DrawButtonsFrame);
+  WriteBank(data, BankFiles::kCircle, DrawCircleFrame);
+  WriteBank(data, BankFiles::kButtons, DrawButtonsFrame);
 }
 
 }  // namespace assetgen

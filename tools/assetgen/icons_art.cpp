@@ -78,112 +78,162 @@ void Speaker(cairo_t* g) {
   cairo_stroke(g);
 }
 
+void PauseIcon(cairo_t* g) {
+  Ring(g);
+  RoundedRect(g, 10.5, 9.5, 4, 13, 1);
+  RoundedRect(g, 17.5, 9.5, 4, 13, 1);
+  cairo_fill(g);
+}
+
+void QuitIcon(cairo_t* g) {
+  Ring(g);
+  cairo_move_to(g, 11.5, 11.5);
+  cairo_line_to(g, 20.5, 20.5);
+  cairo_move_to(g, 20.5, 11.5);
+  cairo_line_to(g, 11.5, 20.5);
+  cairo_set_line_width(g, 3.4);
+  cairo_stroke(g);
+}
+
+// A circular arrow turning clockwise.
+void RetryIcon(cairo_t* g) {
+  constexpr double kR = 9, kEnd = 235;
+  cairo_set_line_width(g, 3.2);
+  cairo_arc(g, kC, kC, kR, Rad(-35), Rad(kEnd - 12));
+  cairo_stroke(g);
+  const double a = Rad(kEnd);
+  const double ex = kC + kR * std::cos(a), ey = kC + kR * std::sin(a);
+  const double dx = -std::sin(a), dy = std::cos(a);  // direction of travel
+  cairo_move_to(g, ex + 4.5 * dx, ey + 4.5 * dy);
+  cairo_line_to(g, ex - 2.5 * dx + 5 * dy, ey - 2.5 * dy - 5 * dx);
+  cairo_line_to(g, ex - 2.5 * dx - 5 * dy, ey - 2.5 * dy + 5 * dx);
+  cairo_close_path(g);
+  cairo_set_line_width(g, 1.5);
+  cairo_fill_preserve(g);
+  cairo_stroke(g);
+}
+
+void PlayIcon(cairo_t* g) {
+  Ring(g);
+  cairo_move_to(g, 12.5, 9.5);
+  cairo_line_to(g, 22.5, 16);
+  cairo_line_to(g, 12.5, 22.5);
+  cairo_close_path(g);
+  cairo_fill_preserve(g);
+  cairo_set_line_width(g, 2);
+  cairo_stroke(g);
+}
+
+void GearIcon(cairo_t* g) {
+  for (int k = 0; k < 8; ++k) {
+    cairo_save(g);
+    cairo_translate(g, kC, kC);
+    cairo_rotate(g, Rad(45 * k));
+    RoundedRect(g, -2.3, -13, 4.6, 6, 1);
+    cairo_restore(g);
+  }
+  cairo_fill(g);
+  Circle(g, kC, kC, 8.3);
+  cairo_set_line_width(g, 4.5);
+  cairo_stroke(g);
+}
+
+void SoundOnIcon(cairo_t* g) {
+  Speaker(g);
+  cairo_arc(g, 16, 16, 6, Rad(-45), Rad(45));
+  cairo_stroke(g);
+  cairo_new_sub_path(g);
+  cairo_arc(g, 16, 16, 11, Rad(-45), Rad(45));
+  cairo_stroke(g);
+}
+
+// The highlight ring drawn over the selected button: a circle with a glow, no shadow.
+void DrawHighlightRing(Frame& f) {
+  PaintBlurred(f, 2, 1.0, [](cairo_t* g) {
+    Circle(g, kC, kC, 13.5);
+    cairo_set_source_rgb(g, 1, 1, 1);
+    cairo_set_line_width(g, 3.5);
+    cairo_stroke(g);
+  });
+  Circle(f.cr, kC, kC, 13.5);
+  cairo_set_source_rgb(f.cr, 1, 1, 1);
+  cairo_set_line_width(f.cr, 1.8);
+  cairo_stroke(f.cr);
+}
+
+void SoundOffIcon(cairo_t* g) {
+  Speaker(g);
+  cairo_move_to(g, 20, 12.5);
+  cairo_line_to(g, 27, 19.5);
+  cairo_move_to(g, 27, 12.5);
+  cairo_line_to(g, 20, 19.5);
+  cairo_stroke(g);
+}
+
+void MusicNoteIcon(cairo_t* g) {
+  cairo_save(g);
+  cairo_translate(g, 11, 23);
+  cairo_scale(g, 4.2, 3.3);
+  Circle(g, 0, 0, 1);
+  cairo_restore(g);
+  cairo_fill(g);
+  cairo_move_to(g, 14.5, 23);
+  cairo_line_to(g, 14.5, 6);
+  cairo_curve_to(g, 17, 9, 23, 9, 23, 15);
+  cairo_set_line_width(g, 2.8);
+  cairo_stroke(g);
+}
+
+void CheckIcon(cairo_t* g) {
+  cairo_move_to(g, 7, 17);
+  cairo_line_to(g, 13, 23);
+  cairo_line_to(g, 25, 9);
+  cairo_set_line_width(g, 4);
+  cairo_stroke(g);
+}
+
+void StarIcon(cairo_t* g) {
+  StarPath(g, kC, kC + 1, 5, 12, 5.2, 0);
+  cairo_fill_preserve(g);
+  cairo_set_line_width(g, 2);
+  cairo_stroke(g);
+}
+
+void HomeIcon(cairo_t* g) {
+  cairo_move_to(g, 5, 16);
+  cairo_line_to(g, 16, 6);
+  cairo_line_to(g, 27, 16);
+  cairo_set_line_width(g, 3.2);
+  cairo_stroke(g);
+  cairo_move_to(g, 9, 15);
+  cairo_line_to(g, 9, 26);
+  cairo_line_to(g, 23, 26);
+  cairo_line_to(g, 23, 15);
+  cairo_stroke(g);
+  RoundedRect(g, 14, 19, 4, 7, 0.8);
+  cairo_fill(g);
+}
+
 void DrawIconFrame(Frame& f) {
   switch (f.index) {
-    case 0:  // pause
-      return Icon(f, [](cairo_t* g) {
-        Ring(g);
-        RoundedRect(g, 10.5, 9.5, 4, 13, 1);
-        RoundedRect(g, 17.5, 9.5, 4, 13, 1);
-        cairo_fill(g);
-      });
-    case 1:  // quit
-      return Icon(f, [](cairo_t* g) {
-        Ring(g);
-        cairo_move_to(g, 11.5, 11.5);
-        cairo_line_to(g, 20.5, 20.5);
-        cairo_move_to(g, 20.5, 11.5);
-        cairo_line_to(g, 11.5, 20.5);
-        cairo_set_line_width(g, 3.4);
-        cairo_stroke(g);
-      });
-    case 2:  // retry: a circular arrow turning clockwise
-      return Icon(f, [](cairo_t* g) {
-        constexpr double kR = 9, kEnd = 235;
-        cairo_set_line_width(g, 3.2);
-        cairo_arc(g, kC, kC, kR, Rad(-35), Rad(kEnd - 12));
-        cairo_stroke(g);
-        const double a = Rad(kEnd);
-        const double ex = kC + kR * std::cos(a), ey = kC + kR * std::sin(a);
-        const double dx = -std::sin(a), dy = std::cos(a);  // direction of travel
-        cairo_move_to(g, ex + 4.5 * dx, ey + 4.5 * dy);
-        cairo_line_to(g, ex - 2.5 * dx + 5 * dy, ey - 2.5 * dy - 5 * dx);
-        cairo_line_to(g, ex - 2.5 * dx - 5 * dy, ey - 2.5 * dy + 5 * dx);
-        cairo_close_path(g);
-        cairo_set_line_width(g, 1.5);
-        cairo_fill_preserve(g);
-        cairo_stroke(g);
-      });
-    case 3:  // play
-      return Icon(f, [](cairo_t* g) {
-        Ring(g);
-        cairo_move_to(g, 12.5, 9.5);
-        cairo_line_to(g, 22.5, 16);
-        cairo_line_to(g, 12.5, 22.5);
-        cairo_close_path(g);
-        cairo_fill_preserve(g);
-        cairo_set_line_width(g, 2);
-        cairo_stroke(g);
-      });
-    case 4:  // settings gear
-      return Icon(f, [](cairo_t* g) {
-        for (int k = 0; k < 8; ++k) {
-          cairo_save(g);
-          cairo_translate(g, kC, kC);
-          cairo_rotate(g, Rad(45 * k));
-          RoundedRect(g, -2.3, -13, 4.6, 6, 1);
-          cairo_restore(g);
-        }
-        cairo_fill(g);
-        Circle(g, kC, kC, 8.3);
-        cairo_set_line_width(g, 4.5);
-        cairo_stroke(g);
-      });
-    case 5:  // sound on
-      return Icon(f, [](cairo_t* g) {
-        Speaker(g);
-        cairo_arc(g, 16, 16, 6, Rad(-45), Rad(45));
-        cairo_stroke(g);
-        cairo_new_sub_path(g);
-        cairo_arc(g, 16, 16, 11, Rad(-45), Rad(45));
-        cairo_stroke(g);
-      });
-    case 6: {  // highlight ring drawn over the selected button: a circle with a glow
-      PaintBlurred(f, 2, 1.0, [](cairo_t* g) {
-        Circle(g, kC, kC, 13.5);
-        cairo_set_source_rgb(g, 1, 1, 1);
-        cairo_set_line_width(g, 3.5);
-        cairo_stroke(g);
-      });
-      Circle(f.cr, kC, kC, 13.5);
-      cairo_set_source_rgb(f.cr, 1, 1, 1);
-      cairo_set_line_width(f.cr, 1.8);
-      cairo_stroke(f.cr);
-      return;
-    }
-    case 7:  // sound off
-      return Icon(f, [](cairo_t* g) {
-        Speaker(g);
-        cairo_move_to(g, 20, 12.5);
-        cairo_line_to(g, 27, 19.5);
-        cairo_move_to(g, 27, 12.5);
-        cairo_line_to(g, 20, 19.5);
-        cairo_stroke(g);
-      });
-    case 8:  // music note
-      return Icon(f, [](cairo_t* g) {
-        cairo_save(g);
-        cairo_translate(g, 11, 23);
-        cairo_scale(g, 4.2, 3.3);
-        Circle(g, 0, 0, 1);
-        cairo_restore(g);
-        cairo_fill(g);
-        cairo_move_to(g, 14.5, 23);
-        cairo_line_to(g, 14.5, 6);
-        cairo_curve_to(g, 17, 9, 23, 9, 23, 15);
-        cairo_set_line_width(g, 2.8);
-        cairo_stroke(g);
-      });
+    case 0:
+      return Icon(f, PauseIcon);
+    case 1:
+      return Icon(f, QuitIcon);
+    case 2:
+      return Icon(f, RetryIcon);
+    case 3:
+      return Icon(f, PlayIcon);
+    case 4:
+      return Icon(f, GearIcon);
+    case 5:
+      return Icon(f, SoundOnIcon);
+    case 6:
+      return DrawHighlightRing(f);
+    case 7:
+      return Icon(f, SoundOffIcon);
+    case 8:
+      return Icon(f, MusicNoteIcon);
     case 9:
       return Icon(f, [](cairo_t* g) { Arrow(g, -90); });
     case 10:
@@ -192,43 +242,19 @@ void DrawIconFrame(Frame& f) {
       return Icon(f, [](cairo_t* g) { Arrow(g, 0); });
     case 12:
       return Icon(f, [](cairo_t* g) { Arrow(g, 180); });
-    case 13:  // check
-      return Icon(f, [](cairo_t* g) {
-        cairo_move_to(g, 7, 17);
-        cairo_line_to(g, 13, 23);
-        cairo_line_to(g, 25, 9);
-        cairo_set_line_width(g, 4);
-        cairo_stroke(g);
-      });
-    case 14:  // star
-      return Icon(f, [](cairo_t* g) {
-        StarPath(g, kC, kC + 1, 5, 12, 5.2, 0);
-        cairo_fill_preserve(g);
-        cairo_set_line_width(g, 2);
-        cairo_stroke(g);
-      });
-    default:  // home
-      return Icon(f, [](cairo_t* g) {
-        cairo_move_to(g, 5, 16);
-        cairo_line_to(g, 16, 6);
-        cairo_line_to(g, 27, 16);
-        cairo_set_line_width(g, 3.2);
-        cairo_stroke(g);
-        cairo_move_to(g, 9, 15);
-        cairo_line_to(g, 9, 26);
-        cairo_line_to(g, 23, 26);
-        cairo_line_to(g, 23, 15);
-        cairo_stroke(g);
-        RoundedRect(g, 14, 19, 4, 7, 0.8);
-        cairo_fill(g);
-      });
+    case 13:
+      return Icon(f, CheckIcon);
+    case 14:
+      return Icon(f, StarIcon);
+    default:
+      return Icon(f, HomeIcon);
   }
 }
 
 }  // namespace
 
 void WriteIcons(const fs::path& data) {
-  WriteBank(data, "common/icons", 32, 32, 16, DrawIconFrame);
+  WriteBank(data, BankFiles::kIcons, DrawIconFrame);
 }
 
 }  // namespace assetgen

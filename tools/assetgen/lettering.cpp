@@ -41,8 +41,11 @@ void Line(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_line_to(cr, x1, y1);
 }
 
-// Adds one letter on the grid with its left edge at 0 and returns its width there.
-double Letter(cairo_t* cr, char c) {
+constexpr double kBlankWidth = 3.0;  // the width of a space and of anything not designed
+
+// The capitals stand on the whole grid, from 0 to the baseline at 10. Each adds its centre
+// lines with the left edge at 0 and returns its width there.
+double Capital(cairo_t* cr, char c) {
   switch (c) {
     case 'F':
       cairo_move_to(cr, 0, 10);
@@ -80,6 +83,14 @@ double Letter(cairo_t* cr, char c) {
       Line(cr, 0, 0, 6.6, 10);
       Line(cr, 6.6, 0, 0, 10);
       return 6.6;
+    default:
+      return kBlankWidth;
+  }
+}
+
+// The lowercase letters: bowls and arms on the x-height, ascenders to the top of the grid.
+double Lowercase(cairo_t* cr, char c) {
+  switch (c) {
     case 'b':
       Line(cr, 0, 0, 0, 10);
       Ellipse(cr, kBowlRx, kBowlY, kBowlRx, kBowlRy);
@@ -123,8 +134,15 @@ double Letter(cairo_t* cr, char c) {
       return 5.0;
     }
     default:
-      return 3.0;  // space and anything not designed
+      return kBlankWidth;
   }
+}
+
+// Adds one letter on the grid with its left edge at 0 and returns its width there.
+double Letter(cairo_t* cr, char c) {
+  if (c >= 'A' && c <= 'Z') return Capital(cr, c);
+  if (c >= 'a' && c <= 'z') return Lowercase(cr, c);
+  return kBlankWidth;
 }
 
 // Walks the text, adding each letter at its place when cr is given; returns the width of

@@ -112,60 +112,76 @@ void CubeFace(cairo_t* cr, double cx, double cy, double r, int firstCorner) {
   cairo_close_path(cr);
 }
 
-// Bank 93: a rounded cube seen corner-on (a hexagon in three shades of violet) over the
-// word VEXO, all inside the middle half of the frame because the loading screen doubles it.
-void DrawMakerLogo(Frame& f) {
-  constexpr double cx = 128, cy = 110, r = 33, kRound = 6;
-  cairo_t* cr = f.cr;
-  PaintBlurred(f, 4, 0.5, [&](cairo_t* c) {
-    HexPath(c, cx + 1, cy + 4, r);
-    SetRoundPen(c, kRound * 2 + 6);
-    cairo_set_source_rgb(c, 0, 0, 0.05);
-    cairo_stroke_preserve(c);
-    cairo_fill(c);
-  });
-  // Outline, then the three faces; round joins on a wide pen round the corners off.
-  HexPath(cr, cx, cy, r);
-  SetRoundPen(cr, kRound * 2 + 6);
-  SetRgb(cr, kInk);
-  cairo_stroke_preserve(cr);
-  cairo_fill(cr);
+// The maker's cube: a rounded hexagon around (kCubeX, kCubeY) of corner radius kCubeR,
+// its corners rounded off by a pen kCubeRound wide on each side.
+constexpr double kCubeX = 128, kCubeY = 110, kCubeR = 33, kCubeRound = 6;
+
+// The cube's three faces in three shades of violet, each clipped to the rounded hexagon.
+void CubeFaces(cairo_t* cr) {
   const uint32_t faces[] = {0xB79CFF, 0x7A4FEA, 0x4B2BB0};  // top, right, left
   const int corners[] = {5, 1, 3};
   for (int k = 0; k < 3; ++k) {
     cairo_save(cr);
-    HexPath(cr, cx, cy, r);
-    SetRoundPen(cr, kRound * 2);
+    HexPath(cr, kCubeX, kCubeY, kCubeR);
+    SetRoundPen(cr, kCubeRound * 2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     // Clip to the rounded hexagon: its fill plus its stroke.
     cairo_push_group(cr);
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_IN);
-    CubeFace(cr, cx, cy, r * 2, corners[k]);
+    CubeFace(cr, kCubeX, kCubeY, kCubeR * 2, corners[k]);
     SetRgb(cr, faces[k]);
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
     cairo_restore(cr);
   }
-  // Edges between the faces and a gloss spot on the top face.
+}
+
+// Edges between the faces and a gloss spot on the top face.
+void CubeEdgesAndGloss(cairo_t* cr) {
   SetRoundPen(cr, 2.2);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
   for (int corner : {1, 3, 5}) {
     const double a = (-90 + 60 * corner) * M_PI / 180;
-    cairo_move_to(cr, cx, cy);
-    cairo_line_to(cr, cx + (r + 2) * std::cos(a), cy + (r + 2) * std::sin(a));
+    cairo_move_to(cr, kCubeX, kCubeY);
+    cairo_line_to(cr, kCubeX + (kCubeR + 2) * std::cos(a), kCubeY + (kCubeR + 2) * std::sin(a));
   }
   cairo_stroke(cr);
-  cairo_pattern_t* spot = cairo_pattern_create_radial(cx - 7, cy - 22, 0, cx - 7, cy - 22, 18);
+  cairo_pattern_t* spot =
+      cairo_pattern_create_radial(kCubeX - 7, kCubeY - 22, 0, kCubeX - 7, kCubeY - 22, 18);
   cairo_pattern_add_color_stop_rgba(spot, 0, 1, 1, 1, 0.55);
   cairo_pattern_add_color_stop_rgba(spot, 1, 1, 1, 1, 0);
   cairo_set_source(cr, spot);
-  Circle(cr, cx - 7, cy - 22, 18);
+  Circle(cr, kCubeX - 7, kCubeY - 22, 18);
   cairo_fill(cr);
   cairo_pattern_destroy(spot);
+}
 
+// The rounded cube seen corner-on: shadow, dark outline, the faces, edges and gloss.
+void DrawCube(Frame& f) {
+  cairo_t* cr = f.cr;
+  PaintBlurred(f, 4, 0.5, [&](cairo_t* c) {
+    HexPath(c, kCubeX + 1, kCubeY + 4, kCubeR);
+    SetRoundPen(c, kCubeRound * 2 + 6);
+    cairo_set_source_rgb(c, 0, 0, 0.05);
+    cairo_stroke_preserve(c);
+    cairo_fill(c);
+  });
+  // Outline, then the three faces; round joins on a wide pen round the corners off.
+  HexPath(cr, kCubeX, kCubeY, kCubeR);
+  SetRoundPen(cr, kCubeRound * 2 + 6);
+  SetRgb(cr, kInk);
+  cairo_stroke_preserve(cr);
+  cairo_fill(cr);
+  CubeFaces(cr);
+  CubeEdgesAndGloss(cr);
+}
+
+// The maker's name under the cube: light violet strokes on a dark outline.
+void DrawMakerName(Frame& f) {
+  cairo_t* cr = f.cr;
   constexpr double kCap = 18, kStroke = 5;
   const double width = LetterWidth("VEXO", kCap, kStroke);
   const double x = (f.w - width) / 2, base = 180;
@@ -176,6 +192,13 @@ void DrawMakerLogo(Frame& f) {
   SetRoundPen(cr, kStroke);
   LetterPath(cr, "VEXO", x, base, kCap, kStroke);
   StrokeGradient(cr, {0xFFFFFF, 0xEDE6FF, 0xC9B8FF}, base - kCap - kStroke / 2, base + kStroke / 2);
+}
+
+// Bank 93: a rounded cube seen corner-on (a hexagon in three shades of violet) over the
+// word VEXO, all inside the middle half of the frame because the loading screen doubles it.
+void DrawMakerLogo(Frame& f) {
+  DrawCube(f);
+  DrawMakerName(f);
 }
 
 // The desktop icon on a 256-unit canvas: four blocks of the two colours on a dark tile.
@@ -203,8 +226,8 @@ void DrawDesktopIcon(cairo_t* cr, double px) {
 }  // namespace
 
 void WriteLogos(const fs::path& data) {
-  WriteBank(data, "logo", 256, 128, 1, DrawTitle);
-  WriteBank(data, "common/VexoLogo", 256, 256, 1, DrawMakerLogo);
+  WriteBank(data, BankFiles::kTitle, DrawTitle);
+  WriteBank(data, BankFiles::kMakerLogo, DrawMakerLogo);
 }
 
 void WriteDesktopIcons(const fs::path& icons) {

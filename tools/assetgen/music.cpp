@@ -84,90 +84,108 @@ class Ring {
   Buffer& b_;
 };
 
-void RenderNote(Instrument inst, const Event& e, size_t start, double gate, Ring& out) {
+// The instruments: each renders one note event into the ring from `start`, held for `gate`
+// seconds and then released.
+void RenderSquareLead(const Event& e, size_t start, double gate, Ring& out) {
   const int n = e.notes.front();
-  const double f = NoteHz(n);
+  const Adsr env{0.005, 0.12, 0.55, 0.08};
+  Osc a, b, lfo;
+  OnePole lp;
+  const size_t len = Samples(env.Length(gate));
+  for (size_t i = 0; i < len; ++i) {
+    const double t = double(i) / kRate;
+    const double vib = 0.12 * Ramp(t - 0.1, 0.1) * lfo.Sine(5.5);
+    const double hz = NoteHz(n + vib);
+    const double v = 0.6 * a.Square(hz, 0.5) + 0.4 * b.Square(hz, 0.25);
+    out.Add(start, i, env.At(t, gate) * lp.LowPass(v, 4200));
+  }
+}
+
+void RenderBellLead(const Event& e, size_t start, double gate, Ring& out) {
+  const int n = e.notes.front();
+  const Adsr env{0.008, 0.35, 0.45, 0.3};
+  Osc a, b, c, lfo;
+  const size_t len = Samples(env.Length(gate));
+  for (size_t i = 0; i < len; ++i) {
+    const double t = double(i) / kRate;
+    const double hz = NoteHz(n + 0.08 * Ramp(t - 0.15, 0.15) * lfo.Sine(5));
+    const double v = a.Sine(hz) + 0.3 * b.Sine(2 * hz) * std::exp(-t / 0.3) + 0.12 * c.Triangle(3 * hz);
+    out.Add(start, i, env.At(t, gate) * v);
+  }
+}
+
+void RenderTriangleBass(const Event& e, size_t start, double gate, Ring& out) {
+  const double f = NoteHz(e.notes.front());
+  const Adsr env{0.004, 0.08, 0.75, 0.04};
+  Osc a, sub;
+  const size_t len = Samples(env.Length(gate));
+  for (size_t i = 0; i < len; ++i) {
+    const double t = double(i) / kRate;
+    out.Add(start, i, env.At(t, gate) * (a.Triangle(f) + 0.3 * sub.Sine(f)));
+  }
+}
+
+void RenderPulseBass(const Event& e, size_t start, double gate, Ring& out) {
+  const double f = NoteHz(e.notes.front());
+  const Adsr env{0.003, 0.1, 0.6, 0.05};
+  Osc a, b;
+  OnePole lp1, lp2;
+  const size_t len = Samples(env.Length(gate));
+  for (size_t i = 0; i < len; ++i) {
+    const double t = double(i) / kRate;
+    const double cutoff = 300 + 1600 * std::exp(-t / 0.07);
+    const double v = 0.6 * a.Saw(f) + 0.4 * b.Square(f / 2, 0.5);
+    out.Add(start, i, env.At(t, gate) * lp2.LowPass(lp1.LowPass(v, cutoff), cutoff * 1.5));
+  }
+}
+
+void RenderPluck(const Event& e, size_t start, double gate, Ring& out) {
+  const double f = NoteHz(e.notes.front());
+  const Adsr env{0.003, 0.15, 0.2, 0.12};
+  Osc a;
+  OnePole lp;
+  const size_t len = Samples(env.Length(gate));
+  for (size_t i = 0; i < len; ++i) {
+    const double t = double(i) / kRate;
+    const double cutoff = 800 + 2400 * std::exp(-t / 0.05);
+    out.Add(start, i, env.At(t, gate) * lp.LowPass(a.Square(f, 0.25), cutoff));
+  }
+}
+
+// The pad plays every note of its chord, each as three detuned voices.
+void RenderPad(const Event& e, size_t start, double gate, Ring& out) {
+  const Adsr env{0.25, 0.3, 0.8, 0.45};
+  const size_t len = Samples(env.Length(gate));
+  for (int note : e.notes) {
+    Osc voices[3];
+    const double detune[3] = {-0.08, 0.0, 0.08};
+    OnePole lp1, lp2;
+    for (int v = 0; v < 3; ++v) voices[v].Reset(0.31 * v);
+    for (size_t i = 0; i < len; ++i) {
+      const double t = double(i) / kRate;
+      double s = 0;
+      for (int v = 0; v < 3; ++v) s += voices[v].Saw(NoteHz(note + detune[v]));
+      out.Add(start, i, env.At(t, gate) * lp2.LowPass(lp1.LowPass(s / 3, 1400), 1800) / 1.7);
+    }
+  }
+}
+
+void RenderNote(Instrument inst, const Event& e, size_t start, double gate, Ring& out) {
   switch (inst) {
-    case Instrument::kSquareLead: {
-      const Adsr env{0.005, 0.12, 0.55, 0.08};
-      Osc a, b, lfo;
-      OnePole lp;
-      const size_t len = Samples(env.Length(gate));
-      for (size_t i = 0; i < len; ++i) {
-        const double t = double(i) / kRate;
-        const double vib = 0.12 * Ramp(t - 0.1, 0.1) * lfo.Sine(5.5);
-        const double hz = NoteHz(n + vib);
-        const double v = 0.6 * a.Square(hz, 0.5) + 0.4 * b.Square(hz, 0.25);
-        out.Add(start, i, env.At(t, gate) * lp.LowPass(v, 4200));
-      }
-      break;
-    }
-    case Instrument::kBellLead: {
-      const Adsr env{0.008, 0.35, 0.45, 0.3};
-      Osc a, b, c, lfo;
-      const size_t len = Samples(env.Length(gate));
-      for (size_t i = 0; i < len; ++i) {
-        const double t = double(i) / kRate;
-        const double hz = NoteHz(n + 0.08 * Ramp(t - 0.15, 0.15) * lfo.Sine(5));
-        const double v = a.Sine(hz) + 0.3 * b.Sine(2 * hz) * std::exp(-t / 0.3) + 0.12 * c.Triangle(3 * hz);
-        out.Add(start, i, env.At(t, gate) * v);
-      }
-      break;
-    }
-    case Instrument::kTriangleBass: {
-      const Adsr env{0.004, 0.08, 0.75, 0.04};
-      Osc a, sub;
-      const size_t len = Samples(env.Length(gate));
-      for (size_t i = 0; i < len; ++i) {
-        const double t = double(i) / kRate;
-        out.Add(start, i, env.At(t, gate) * (a.Triangle(f) + 0.3 * sub.Sine(f)));
-      }
-      break;
-    }
-    case Instrument::kPulseBass: {
-      const Adsr env{0.003, 0.1, 0.6, 0.05};
-      Osc a, b;
-      OnePole lp1, lp2;
-      const size_t len = Samples(env.Length(gate));
-      for (size_t i = 0; i < len; ++i) {
-        const double t = double(i) / kRate;
-        const double cutoff = 300 + 1600 * std::exp(-t / 0.07);
-        const double v = 0.6 * a.Saw(f) + 0.4 * b.Square(f / 2, 0.5);
-        out.Add(start, i, env.At(t, gate) * lp2.LowPass(lp1.LowPass(v, cutoff), cutoff * 1.5));
-      }
-      break;
-    }
-    case Instrument::kPluck: {
-      const Adsr env{0.003, 0.15, 0.2, 0.12};
-      Osc a;
-      OnePole lp;
-      const size_t len = Samples(env.Length(gate));
-      for (size_t i = 0; i < len; ++i) {
-        const double t = double(i) / kRate;
-        const double cutoff = 800 + 2400 * std::exp(-t / 0.05);
-        out.Add(start, i, env.At(t, gate) * lp.LowPass(a.Square(f, 0.25), cutoff));
-      }
-      break;
-    }
-    case Instrument::kPad: {
-      const Adsr env{0.25, 0.3, 0.8, 0.45};
-      const size_t len = Samples(env.Length(gate));
-      for (int note : e.notes) {
-        Osc voices[3];
-        const double detune[3] = {-0.08, 0.0, 0.08};
-        OnePole lp1, lp2;
-        for (int v = 0; v < 3; ++v) voices[v].Reset(0.31 * v);
-        for (size_t i = 0; i < len; ++i) {
-          const double t = double(i) / kRate;
-          double s = 0;
-          for (int v = 0; v < 3; ++v) s += voices[v].Saw(NoteHz(note + detune[v]));
-          out.Add(start, i, env.At(t, gate) * lp2.LowPass(lp1.LowPass(s / 3, 1400), 1800) / 1.7);
-        }
-      }
-      break;
-    }
+    case Instrument::kSquareLead:
+      return RenderSquareLead(e, start, gate, out);
+    case Instrument::kBellLead:
+      return RenderBellLead(e, start, gate, out);
+    case Instrument::kTriangleBass:
+      return RenderTriangleBass(e, start, gate, out);
+    case Instrument::kPulseBass:
+      return RenderPulseBass(e, start, gate, out);
+    case Instrument::kPluck:
+      return RenderPluck(e, start, gate, out);
+    case Instrument::kPad:
+      return RenderPad(e, start, gate, out);
     case Instrument::kDrums:
-      break;
+      break;  // drums are rendered hit by hit
   }
 }
 

@@ -163,7 +163,7 @@ int Advance(int c) {
 void WriteFonts(const fs::path& data) {
   // Bank 90: 128 cells of 16x16 units, frame k = character 32 + k; frames past '~' stay
   // empty (the game never writes those codes).
-  WriteBank(data, "fonts/shadow_editundo", 16, 16, 128, [](Frame& f) {
+  WriteBank(data, BankFiles::kFont, [](Frame& f) {
     PutGlyph(cairo_get_target(f.cr), f.originX, f.originY, 32 + f.index, f.level, 0, 16);
   });
 

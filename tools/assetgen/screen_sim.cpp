@@ -8,23 +8,6 @@
 
 namespace assetgen {
 
-const BankFile kBankFiles[] = {
-    {1, "gfx", 36, 36, 49},
-    {80, "BadgesA", 64, 64, 64},
-    {85, "common/circle", 256, 256, 4},
-    {86, "common/light", 32, 32, 4},
-    {87, "flowers", 16, 16, 16},
-    {90, "fonts/shadow_editundo", 16, 16, 128},
-    {93, "common/VexoLogo", 256, 256, 1},
-    {94, "common/dpad", 32, 32, 16},
-    {95, "common/Buttons", 64, 64, 16},
-    {96, "parts", 8, 8, 256},
-    {97, "common/icons", 32, 32, 16},
-    {98, "logo", 256, 128, 1},
-    {99, "menu", 256, 256, 4},
-};
-const int kBankFileCount = static_cast<int>(sizeof kBankFiles / sizeof kBankFiles[0]);
-
 void LoadedBank::FramePos(int i, int& x, int& y) const {
   const int sheetW = cairo_image_surface_get_width(surface);
   const int perRow = std::max(1, sheetW / frameW);
@@ -34,9 +17,8 @@ void LoadedBank::FramePos(int i, int& x, int& y) const {
 
 ScreenSim::ScreenSim(const std::filesystem::path& data, int level, double unit) : level_(level), unit_(unit) {
   const char* suffix = level == 1 ? "" : (level == 2 ? "-hd" : "-hd2");
-  for (int i = 0; i < kBankFileCount; ++i) {
-    const BankFile& f = kBankFiles[i];
-    const auto file = data / (std::string(f.base) + suffix + ".png");
+  for (const BankFile& f : BankFiles::kAll) {
+    const auto file = data / (std::string(f.name) + suffix + ".png");
     cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       std::fprintf(stderr, "frobble-assetgen: cannot read %s\n", file.c_str());
@@ -44,7 +26,7 @@ ScreenSim::ScreenSim(const std::filesystem::path& data, int level, double unit) 
       ok_ = false;
       continue;
     }
-    banks_[f.bank] = LoadedBank{s, f.frameW * level, f.frameH * level, f.frames};
+    banks_[f.bank] = LoadedBank{s, f.width * level, f.height * level, f.frames};
   }
 }
 

@@ -9,17 +9,9 @@
 #include <map>
 #include <string>
 
+#include "game/app/bank_files.h"
+
 namespace assetgen {
-
-struct BankFile {
-  int bank;
-  const char* base;
-  int frameW, frameH, frames;  // at level 1
-};
-
-// Every bank the game loads, in bank order; bank 90 is the font.
-extern const BankFile kBankFiles[];
-extern const int kBankFileCount;
 
 struct LoadedBank {
   cairo_surface_t* surface = nullptr;

@@ -50,11 +50,10 @@ void WritePng(cairo_surface_t* surface, const std::filesystem::path& file) {
   }
 }
 
-void WriteBank(const std::filesystem::path& dir, const std::string& base, int frameW, int frameH, int frames,
-               const FrameDraw& draw) {
+void WriteBank(const std::filesystem::path& dir, const BankFile& bank, const FrameDraw& draw) {
   for (const Level& level : kLevels) {
-    cairo_surface_t* sheet = DrawSheet(frameW, frameH, frames, level.scale, draw);
-    WritePng(sheet, dir / (base + level.suffix + ".png"));
+    cairo_surface_t* sheet = DrawSheet(bank.width, bank.height, bank.frames, level.scale, draw);
+    WritePng(sheet, dir / (std::string(bank.name) + level.suffix + ".png"));
     cairo_surface_destroy(sheet);
   }
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "game/app/bank_files.h"
+
 namespace assetgen {
 
 // The three resolution levels the game loads: file suffix and how many pixels per unit.
@@ -40,9 +42,9 @@ int SheetColumns(int frames);
 // (the caller destroys it).
 cairo_surface_t* DrawSheet(int frameW, int frameH, int frames, int level, const FrameDraw& draw);
 
-// Writes base + suffix + ".png" under dir for all three levels; base may contain folders.
-void WriteBank(const std::filesystem::path& dir, const std::string& base, int frameW, int frameH, int frames,
-               const FrameDraw& draw);
+// Writes the bank's name + suffix + ".png" under dir for all three levels, in the frame size
+// and count of its entry in the bank table; the name may contain folders.
+void WriteBank(const std::filesystem::path& dir, const BankFile& bank, const FrameDraw& draw);
 
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& file);
 

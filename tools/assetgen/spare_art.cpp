@@ -22,121 +22,169 @@ const Metal kMetals[] = {
     {0xC9F3FF, 0x6CCDEB, 0x2A7A9C},  // crystal
 };
 
+// The emblems sit on the medal's centre line, a little below the middle of the frame.
+constexpr double kEmblemY = 34;
+
+void StarEmblem(cairo_t* cr) {
+  StarPath(cr, 32, kEmblemY, 5, 10, 4.2, 0);
+  cairo_fill(cr);
+}
+
+void BlockEmblem(cairo_t* cr, int colour) {
+  DrawBlock(cr, 24, kEmblemY - 8, 16, colour, 0.5);
+}
+
+void GridEmblem(cairo_t* cr) {
+  for (int k = 0; k < 9; ++k) RoundedRect(cr, 23 + (k % 3) * 6.3, kEmblemY - 9 + (k / 3) * 6.3, 5.2, 5.2, 1);
+  cairo_fill(cr);
+}
+
+void LightningEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 35, 22);
+  cairo_line_to(cr, 26, 36);
+  cairo_line_to(cr, 32, 36);
+  cairo_line_to(cr, 29, 46);
+  cairo_line_to(cr, 39, 31);
+  cairo_line_to(cr, 33, 31);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void CrownEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 22, 41);
+  cairo_line_to(cr, 22, 28);
+  cairo_line_to(cr, 27, 34);
+  cairo_line_to(cr, 32, 25);
+  cairo_line_to(cr, 37, 34);
+  cairo_line_to(cr, 42, 28);
+  cairo_line_to(cr, 42, 41);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void HeartEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 32, 44);
+  cairo_curve_to(cr, 18, 35, 22, 22, 32, 29);
+  cairo_curve_to(cr, 42, 22, 46, 35, 32, 44);
+  cairo_fill(cr);
+}
+
+void ClockEmblem(cairo_t* cr) {
+  Circle(cr, 32, kEmblemY, 9);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 32, kEmblemY - 6);
+  cairo_line_to(cr, 32, kEmblemY);
+  cairo_line_to(cr, 36, kEmblemY + 3);
+  cairo_stroke(cr);
+}
+
+void FlameEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 32, 22);
+  cairo_curve_to(cr, 42, 31, 41, 45, 32, 45);
+  cairo_curve_to(cr, 23, 45, 23, 34, 29, 30);
+  cairo_curve_to(cr, 29, 34, 31, 35, 32, 35);
+  cairo_curve_to(cr, 30, 30, 31, 26, 32, 22);
+  cairo_fill(cr);
+}
+
+void DiamondEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 24, 30);
+  cairo_line_to(cr, 28, 25);
+  cairo_line_to(cr, 36, 25);
+  cairo_line_to(cr, 40, 30);
+  cairo_line_to(cr, 32, 44);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void CheckEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 24, 34);
+  cairo_line_to(cr, 30, 40);
+  cairo_line_to(cr, 41, 27);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+}
+
+void ArrowUpEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 32, 44);
+  cairo_line_to(cr, 32, 25);
+  cairo_move_to(cr, 25, 31);
+  cairo_line_to(cr, 32, 24);
+  cairo_line_to(cr, 39, 31);
+  cairo_set_line_width(cr, 3.5);
+  cairo_stroke(cr);
+}
+
+void InfinityEmblem(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 32, kEmblemY);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, 5, -7, 11, -5, 11, 0);
+  cairo_curve_to(cr, 11, 5, 5, 7, 0, 0);
+  cairo_curve_to(cr, -5, -7, -11, -5, -11, 0);
+  cairo_curve_to(cr, -11, 5, -5, 7, 0, 0);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+}
+
+void ShieldEmblem(cairo_t* cr) {
+  cairo_move_to(cr, 32, 23);
+  cairo_line_to(cr, 41, 27);
+  cairo_curve_to(cr, 41, 36, 38, 42, 32, 46);
+  cairo_curve_to(cr, 26, 42, 23, 36, 23, 27);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void SparkleEmblem(cairo_t* cr) {
+  StarPath(cr, 32, kEmblemY, 4, 11, 2.5, 0);
+  cairo_fill(cr);
+}
+
+// A number-like tally: three bars.
+void TallyEmblem(cairo_t* cr) {
+  for (int k = 0; k < 3; ++k)
+    RoundedRect(cr, 24 + k * 6, kEmblemY - 8 + (2 - k) * 3, 4, 16 - (2 - k) * 3, 1.2);
+  cairo_fill(cr);
+}
+
 // The emblem in the middle of a medal: 16 designs, drawn white over the metal.
 void Emblem(cairo_t* cr, int kind) {
-  const double c = 34;
   switch (kind) {
     case 0:
-      StarPath(cr, 32, c, 5, 10, 4.2, 0);
-      cairo_fill(cr);
-      break;
+      return StarEmblem(cr);
     case 1:
-      DrawBlock(cr, 24, c - 8, 16, 1, 0.5);
-      break;
+      return BlockEmblem(cr, 1);
     case 2:
-      DrawBlock(cr, 24, c - 8, 16, 2, 0.5);
-      break;
+      return BlockEmblem(cr, 2);
     case 3:
-      for (int k = 0; k < 9; ++k) RoundedRect(cr, 23 + (k % 3) * 6.3, c - 9 + (k / 3) * 6.3, 5.2, 5.2, 1);
-      cairo_fill(cr);
-      break;
-    case 4:  // lightning
-      cairo_move_to(cr, 35, 22);
-      cairo_line_to(cr, 26, 36);
-      cairo_line_to(cr, 32, 36);
-      cairo_line_to(cr, 29, 46);
-      cairo_line_to(cr, 39, 31);
-      cairo_line_to(cr, 33, 31);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 5:  // crown
-      cairo_move_to(cr, 22, 41);
-      cairo_line_to(cr, 22, 28);
-      cairo_line_to(cr, 27, 34);
-      cairo_line_to(cr, 32, 25);
-      cairo_line_to(cr, 37, 34);
-      cairo_line_to(cr, 42, 28);
-      cairo_line_to(cr, 42, 41);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 6:  // heart
-      cairo_move_to(cr, 32, 44);
-      cairo_curve_to(cr, 18, 35, 22, 22, 32, 29);
-      cairo_curve_to(cr, 42, 22, 46, 35, 32, 44);
-      cairo_fill(cr);
-      break;
-    case 7:  // clock
-      Circle(cr, 32, c, 9);
-      cairo_set_line_width(cr, 2.5);
-      cairo_stroke(cr);
-      cairo_move_to(cr, 32, c - 6);
-      cairo_line_to(cr, 32, c);
-      cairo_line_to(cr, 36, c + 3);
-      cairo_stroke(cr);
-      break;
-    case 8:  // flame
-      cairo_move_to(cr, 32, 22);
-      cairo_curve_to(cr, 42, 31, 41, 45, 32, 45);
-      cairo_curve_to(cr, 23, 45, 23, 34, 29, 30);
-      cairo_curve_to(cr, 29, 34, 31, 35, 32, 35);
-      cairo_curve_to(cr, 30, 30, 31, 26, 32, 22);
-      cairo_fill(cr);
-      break;
-    case 9:  // diamond
-      cairo_move_to(cr, 24, 30);
-      cairo_line_to(cr, 28, 25);
-      cairo_line_to(cr, 36, 25);
-      cairo_line_to(cr, 40, 30);
-      cairo_line_to(cr, 32, 44);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 10:  // check
-      cairo_move_to(cr, 24, 34);
-      cairo_line_to(cr, 30, 40);
-      cairo_line_to(cr, 41, 27);
-      cairo_set_line_width(cr, 4);
-      cairo_stroke(cr);
-      break;
-    case 11:  // arrow up
-      cairo_move_to(cr, 32, 44);
-      cairo_line_to(cr, 32, 25);
-      cairo_move_to(cr, 25, 31);
-      cairo_line_to(cr, 32, 24);
-      cairo_line_to(cr, 39, 31);
-      cairo_set_line_width(cr, 3.5);
-      cairo_stroke(cr);
-      break;
-    case 12:  // infinity
-      cairo_save(cr);
-      cairo_translate(cr, 32, c);
-      cairo_move_to(cr, 0, 0);
-      cairo_curve_to(cr, 5, -7, 11, -5, 11, 0);
-      cairo_curve_to(cr, 11, 5, 5, 7, 0, 0);
-      cairo_curve_to(cr, -5, -7, -11, -5, -11, 0);
-      cairo_curve_to(cr, -11, 5, -5, 7, 0, 0);
-      cairo_restore(cr);
-      cairo_set_line_width(cr, 2.5);
-      cairo_stroke(cr);
-      break;
-    case 13:  // shield
-      cairo_move_to(cr, 32, 23);
-      cairo_line_to(cr, 41, 27);
-      cairo_curve_to(cr, 41, 36, 38, 42, 32, 46);
-      cairo_curve_to(cr, 26, 42, 23, 36, 23, 27);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 14:  // sparkle
-      StarPath(cr, 32, c, 4, 11, 2.5, 0);
-      cairo_fill(cr);
-      break;
-    default:  // number-like tally: three bars
-      for (int k = 0; k < 3; ++k) RoundedRect(cr, 24 + k * 6, c - 8 + (2 - k) * 3, 4, 16 - (2 - k) * 3, 1.2);
-      cairo_fill(cr);
-      break;
+      return GridEmblem(cr);
+    case 4:
+      return LightningEmblem(cr);
+    case 5:
+      return CrownEmblem(cr);
+    case 6:
+      return HeartEmblem(cr);
+    case 7:
+      return ClockEmblem(cr);
+    case 8:
+      return FlameEmblem(cr);
+    case 9:
+      return DiamondEmblem(cr);
+    case 10:
+      return CheckEmblem(cr);
+    case 11:
+      return ArrowUpEmblem(cr);
+    case 12:
+      return InfinityEmblem(cr);
+    case 13:
+      return ShieldEmblem(cr);
+    case 14:
+      return SparkleEmblem(cr);
+    default:
+      return TallyEmblem(cr);
   }
 }
 
@@ -276,9 +324,9 @@ void DrawMenuPanel(Frame& f) {
 }  // namespace
 
 void WriteSpareArt(const fs::path& data) {
-  WriteBank(data, "BadgesA", 64, 64, 64, DrawBadge);
-  WriteBank(data, "common/dpad", 32, 32, 16, DrawDpad);
-  WriteBank(data, "menu", 256, 256, 4, DrawMenuPanel);
+  WriteBank(data, BankFiles::kBadges, DrawBadge);
+  WriteBank(data, BankFiles::kDpad, DrawDpad);
+  WriteBank(data, BankFiles::kMenu, DrawMenuPanel);
 }
 
 }  // namespace assetgen

@@ -27,9 +27,39 @@ void Petals(cairo_t* cr, double cx, double cy, int petals, double dist, double r
   }
 }
 
+// Hand-drawn star looks around the centre of the 16-unit frame.
+constexpr double kStarMid = 8;
+
+void DiamondPath(cairo_t* cr) {
+  cairo_move_to(cr, kStarMid, 1.5);
+  cairo_line_to(cr, 12.5, kStarMid);
+  cairo_line_to(cr, kStarMid, 14.5);
+  cairo_line_to(cr, 3.5, kStarMid);
+  cairo_close_path(cr);
+}
+
+// Two rounded bars crossing at the centre.
+void CrossPath(cairo_t* cr) {
+  RoundedRect(cr, kStarMid - 1.2, kStarMid - 5.5, 2.4, 11, 1.2);
+  RoundedRect(cr, kStarMid - 5.5, kStarMid - 1.2, 11, 2.4, 1.2);
+}
+
+void ThreeDotsPath(cairo_t* cr) {
+  Circle(cr, kStarMid, kStarMid - 3, 2);
+  Circle(cr, kStarMid - 3, kStarMid + 2.3, 2);
+  Circle(cr, kStarMid + 3, kStarMid + 2.3, 2);
+}
+
+void HeartPath(cairo_t* cr) {
+  cairo_move_to(cr, kStarMid, 13.5);
+  cairo_curve_to(cr, 1, 8.5, 2.5, 2, kStarMid, 5);
+  cairo_curve_to(cr, 13.5, 2, 15, 8.5, kStarMid, 13.5);
+  cairo_close_path(cr);
+}
+
 // The shape of star look k, as a path to fill (rings are stroked).
 void StarShape(cairo_t* cr, int k) {
-  const double c = 8;
+  const double c = kStarMid;
   switch (k) {
     case 0:
       SparklePath(cr, c, c, 4, 7, 1.6);
@@ -64,29 +94,19 @@ void StarShape(cairo_t* cr, int k) {
       Petals(cr, c, c, 6, 3.6, 1.8, 2.8);
       break;
     case 10:
-      cairo_move_to(cr, c, 1.5);
-      cairo_line_to(cr, 12.5, c);
-      cairo_line_to(cr, c, 14.5);
-      cairo_line_to(cr, 3.5, c);
-      cairo_close_path(cr);
+      DiamondPath(cr);
       break;
     case 11:
       Circle(cr, c, c, 6);
       break;  // double ring (stroked)
     case 12:
-      RoundedRect(cr, c - 1.2, c - 5.5, 2.4, 11, 1.2);
-      RoundedRect(cr, c - 5.5, c - 1.2, 11, 2.4, 1.2);
+      CrossPath(cr);
       break;
     case 13:
-      Circle(cr, c, c - 3, 2);
-      Circle(cr, c - 3, c + 2.3, 2);
-      Circle(cr, c + 3, c + 2.3, 2);
+      ThreeDotsPath(cr);
       break;
-    case 14:  // heart
-      cairo_move_to(cr, c, 13.5);
-      cairo_curve_to(cr, 1, 8.5, 2.5, 2, c, 5);
-      cairo_curve_to(cr, 13.5, 2, 15, 8.5, c, 13.5);
-      cairo_close_path(cr);
+    case 14:
+      HeartPath(cr);
       break;
     default:
       StarPath(cr, c, c, 8, 7, 3.6, 0);
@@ -129,6 +149,74 @@ void DrawStarFrame(Frame& f) {
   }
 }
 
+// Particle shapes around the origin; the random draws pick each variation's size.
+void PlusParticle(cairo_t* g, Rng& rng) {
+  const double arm = rng.Range(2.0, 3.2);
+  cairo_move_to(g, -arm, 0);
+  cairo_line_to(g, arm, 0);
+  cairo_move_to(g, 0, -arm);
+  cairo_line_to(g, 0, arm);
+  cairo_set_line_width(g, rng.Range(1.0, 1.5));
+  cairo_stroke(g);
+}
+
+// A spark: a thin streak that tapers towards both ends.
+void SparkParticle(cairo_t* g, Rng& rng) {
+  const double len = rng.Range(2.5, 3.6);
+  cairo_move_to(g, -len, 0);
+  cairo_line_to(g, 0, -0.75);
+  cairo_line_to(g, len, 0);
+  cairo_line_to(g, 0, 0.75);
+  cairo_close_path(g);
+  cairo_fill(g);
+}
+
+// A shard: a triangle with randomly placed corners.
+void ShardParticle(cairo_t* g, Rng& rng) {
+  cairo_move_to(g, rng.Range(-3.3, -1.8), rng.Range(-2.6, -0.8));
+  cairo_line_to(g, rng.Range(1.8, 3.3), rng.Range(-1.5, 0.3));
+  cairo_line_to(g, rng.Range(-1.0, 1.0), rng.Range(1.8, 3.2));
+  cairo_close_path(g);
+  cairo_fill(g);
+}
+
+void SquareParticle(cairo_t* g, Rng& rng) {
+  const double s = rng.Range(1.4, 2.3);
+  RoundedRect(g, -s, -s, 2 * s, 2 * s, s * 0.3);
+  cairo_fill(g);
+}
+
+// Kinds 0 small dot, 1 large dot, 2 ring, 3 plus, 4 spark, 5 shard, 6 twinkle, 7 square.
+void ParticleShape(cairo_t* g, int kind, Rng& rng) {
+  switch (kind) {
+    case 0:
+      Circle(g, 0, 0, rng.Range(0.9, 1.7));
+      cairo_fill(g);
+      break;
+    case 1:
+      Circle(g, 0, 0, rng.Range(2.2, 3.2));
+      cairo_fill(g);
+      break;
+    case 2:
+      Circle(g, 0, 0, rng.Range(1.9, 2.8));
+      cairo_set_line_width(g, rng.Range(0.8, 1.2));
+      cairo_stroke(g);
+      break;
+    case 3:
+      return PlusParticle(g, rng);
+    case 4:
+      return SparkParticle(g, rng);
+    case 5:
+      return ShardParticle(g, rng);
+    case 6:
+      StarPath(g, 0, 0, 4, rng.Range(2.6, 3.5), 0.8, 0);
+      cairo_fill(g);
+      break;
+    default:
+      return SquareParticle(g, rng);
+  }
+}
+
 // Particles: eight kinds (small dot, large dot, ring, plus, spark, shard, twinkle, square),
 // each in 32 random variations of size, angle and grey level.
 void DrawPartFrame(Frame& f) {
@@ -141,60 +229,7 @@ void DrawPartFrame(Frame& f) {
   auto shape = [&](cairo_t* g) {
     cairo_translate(g, c, c);
     cairo_rotate(g, angle);
-    switch (f.index % 8) {
-      case 0:
-        Circle(g, 0, 0, rng.Range(0.9, 1.7));
-        cairo_fill(g);
-        break;
-      case 1:
-        Circle(g, 0, 0, rng.Range(2.2, 3.2));
-        cairo_fill(g);
-        break;
-      case 2:
-        Circle(g, 0, 0, rng.Range(1.9, 2.8));
-        cairo_set_line_width(g, rng.Range(0.8, 1.2));
-        cairo_stroke(g);
-        break;
-      case 3: {
-        const double arm = rng.Range(2.0, 3.2);
-        cairo_move_to(g, -arm, 0);
-        cairo_line_to(g, arm, 0);
-        cairo_move_to(g, 0, -arm);
-        cairo_line_to(g, 0, arm);
-        cairo_set_line_width(g, rng.Range(1.0, 1.5));
-        cairo_stroke(g);
-        break;
-      }
-      case 4: {
-        // Spark: a thin streak that tapers towards both ends.
-        const double len = rng.Range(2.5, 3.6);
-        cairo_move_to(g, -len, 0);
-        cairo_line_to(g, 0, -0.75);
-        cairo_line_to(g, len, 0);
-        cairo_line_to(g, 0, 0.75);
-        cairo_close_path(g);
-        cairo_fill(g);
-        break;
-      }
-      case 5: {
-        cairo_move_to(g, rng.Range(-3.3, -1.8), rng.Range(-2.6, -0.8));
-        cairo_line_to(g, rng.Range(1.8, 3.3), rng.Range(-1.5, 0.3));
-        cairo_line_to(g, rng.Range(-1.0, 1.0), rng.Range(1.8, 3.2));
-        cairo_close_path(g);
-        cairo_fill(g);
-        break;
-      }
-      case 6:
-        StarPath(g, 0, 0, 4, rng.Range(2.6, 3.5), 0.8, 0);
-        cairo_fill(g);
-        break;
-      default: {
-        const double s = rng.Range(1.4, 2.3);
-        RoundedRect(g, -s, -s, 2 * s, 2 * s, s * 0.3);
-        cairo_fill(g);
-        break;
-      }
-    }
+    ParticleShape(g, f.index % 8, rng);
   };
   // Same random draws for the halo and the shape: copy the generator's state.
   const Rng start = rng;
@@ -260,9 +295,9 @@ void DrawLightFrame(Frame& f) {
 }  // namespace
 
 void WriteSprites(const fs::path& data) {
-  WriteBank(data, "flowers", 16, 16, 16, DrawStarFrame);
-  WriteBank(data, "parts", 8, 8, 256, DrawPartFrame);
-  WriteBank(data, "common/light", 32, 32, 4, DrawLightFrame);
+  WriteBank(data, BankFiles::kFlowers, DrawStarFrame);
+  WriteBank(data, BankFiles::kParts, DrawPartFrame);
+  WriteBank(data, BankFiles::kLight, DrawLightFrame);
 }
 
 }  // namespace assetgen
