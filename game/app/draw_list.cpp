@@ -1,7 +1,7 @@
-// The draw list: the game describes each frame as 15-float records (draw_record.h) in virtual-screen
-// units (rectangle, oval, line, triangle or an image frame of a bank), and OnRender
-// replays them through the graphics module, scaled to the window, repainting only what
-// changed since the frame the back buffer holds (damage.h).
+// The draw list: the game describes each frame as 15-float records (draw_record.h) in
+// virtual-screen units (rectangle, oval, line, triangle or an image frame of a bank),
+// and OnRender replays them through the graphics module, scaled to the window,
+// repainting only what changed since the frame the back buffer holds (damage.h).
 #include <algorithm>
 #include <array>
 #include <cstring>
