@@ -30,7 +30,7 @@ namespace {
 void QueueFullList(MyApp& a) {
   a.CLS2D(12, 14, 30, 1);
   const String line = "Score 012345  Level 7  The quick brown fox jumps over the dog";
-  for (int i = 0; a.drawCount <= kDrawListLimit; ++i) {
+  for (int i = 0; a.recordCount < kDrawListLimit; ++i) {
     const float y = static_cast<float>(8 + (i % 26) * 18);
     a.SetCol(255, 255, static_cast<float>(120 + (i * 13) % 130), 1);
     a.Text(4, y, line, 0, 0);
@@ -75,7 +75,7 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     app->imageInfo[2] = 96;
     app->fontBank = 0;
     QueueFullList(*app);
-    const int records = app->drawCount / kDrawRecordFloats;
+    const int records = app->recordCount;
 
     const long long flushesAtStart = device.flushCount, callsAtStart = device.drawCallCount;
     const double cpuAtStart = ProcessCpuSeconds();

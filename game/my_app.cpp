@@ -210,8 +210,7 @@ void DrawDebugLine(MyApp& app) {
   app.ResetDraw();
   app.Text(16, jscrh - 16,
            String::FromInt(app.renderFpsSmooth) + ":" + String::FromFloat(app.screenScaleX) + "," +
-               String::FromFloat(app.screenScaleY) + " - " +
-               String::FromInt(app.drawCount / kDrawRecordFloats),
+               String::FromFloat(app.screenScaleY) + " - " + String::FromInt(app.recordCount),
            0, 0, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/platform/app.h"
@@ -137,17 +138,15 @@ class MyApp : public App {
   Damage PlanRedraw(int deviceWidth, int deviceHeight);
   // The records in the draw list that the replay draws: every whole one that fits.
   int WholeRecords() const;
+  // Those records.
+  std::span<const DrawRecord> DrawnRecords() const;
   // The background and the records, within `clip` (only the records that reach it)
   // or everywhere when it is null.
   void DrawFrame(int deviceWidth, int deviceHeight, const DamageRect* clip);
 
-  std::array<float, kDrawListFloats> drawList{};
-  int drawCount = 0;  // floats in use, a multiple of 15
-  float drawSizeX = 0, drawSizeY = 0;
-  float drawRotation = 0;
-  float drawRed = 0, drawGreen = 0, drawBlue = 0;
-  float drawAlpha = 0;
-  int drawBlend = 0;
+  std::array<DrawRecord, kDrawListRecords> drawList{};
+  int recordCount = 0;  // records in use
+  DrawState drawState;
   float backgroundRed = 0, backgroundGreen = 0, backgroundBlue = 0, backgroundAlpha = 0;
   float bgTargetRed = 0, bgTargetGreen = 0, bgTargetBlue = 0;
   float bgEasedRed = 0, bgEasedGreen = 0, bgEasedBlue = 0;
@@ -160,7 +159,7 @@ class MyApp : public App {
     int width = 0, height = 0;
     std::uint32_t background = 0;  // packed as the device draws it
     float imageScale = 0;
-    std::vector<float> list;
+    std::vector<DrawRecord> list;
     std::array<const Image*, kImageBanks> banks{};  // identity, alive while the weak_ptr is
     std::array<std::weak_ptr<Image>, kImageBanks> bankRefs;
     float scaleX = 0, scaleY = 0;

@@ -14,8 +14,8 @@ void HalfFrame(const MyApp& app, int bank, float& hw, float& hh) {
   hw = hh = 0;
   if (bank < 0 || bank >= kImageBanks) return;
   auto b = static_cast<std::size_t>(bank) * 3;
-  hw = app.drawSizeX * app.imageScale * static_cast<float>(app.imageInfo[b]) * 0.5f;
-  hh = app.drawSizeY * app.imageScale * static_cast<float>(app.imageInfo[b + 1]) * 0.5f;
+  hw = app.drawState.sizeX * app.imageScale * static_cast<float>(app.imageInfo[b]) * 0.5f;
+  hh = app.drawState.sizeY * app.imageScale * static_cast<float>(app.imageInfo[b + 1]) * 0.5f;
 }
 
 }  // namespace

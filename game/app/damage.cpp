@@ -4,6 +4,7 @@
 #include "game/app/damage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -50,22 +51,20 @@ DamageRect Outward(const Box& b, const DamageView& view) {
 }
 
 // The quad DrawImage2 draws: the frame about its handle, scaled, turned and moved.
-Box ImageBox(const float* rec, const DamageView& view) {
-  using namespace DrawField;
+Box ImageBox(const DrawRecord& rec, const DamageView& view) {
   Box box;
-  const float kind = rec[kKind];
+  const float kind = rec.kind;
   if (!(kind >= 0 && kind < static_cast<float>(view.banks.size()))) return box;
   const Image* image = view.banks[static_cast<std::size_t>(kind)].get();
-  const float f = rec[kFrame];
+  const float f = rec.frame;
   const int frame = f >= 0 && f < 1e9f ? static_cast<int>(f) : -1;
   if (!image || !image->surface || frame < 0 || frame >= image->Frames()) return box;
   const bool whole = (image->flags & Image::WholeSurface) != 0;
   const auto w = static_cast<float>(whole ? image->surface->Width() : image->width);
   const auto h = static_cast<float>(whole ? image->surface->Height() : image->height);
-  const float x = view.scaleX * rec[kX], y = view.scaleY * rec[kY];
-  const float sx = rec[kSizeX] * view.scaleX * view.imageScale,
-              sy = rec[kSizeY] * view.scaleY * view.imageScale;
-  const double r = static_cast<double>(rec[kRotation] * kD2R);
+  const float x = view.scaleX * rec.x, y = view.scaleY * rec.y;
+  const float sx = rec.sizeX * view.scaleX * view.imageScale, sy = rec.sizeY * view.scaleY * view.imageScale;
+  const double r = static_cast<double>(rec.rotation * kD2R);
   const auto cr = static_cast<float>(std::cos(r)), sr = static_cast<float>(std::sin(r));
   for (const float px : {0.0f, w}) {
     for (const float py : {0.0f, h}) {
@@ -76,35 +75,33 @@ Box ImageBox(const float* rec, const DamageView& view) {
   return box;
 }
 
-Box ShapeBox(const float* rec, const DamageView& view) {
-  using namespace DrawField;
+Box ShapeBox(const DrawRecord& rec, const DamageView& view) {
   const float sx = view.scaleX, sy = view.scaleY;
-  const float kind = rec[kKind];
+  const float kind = rec.kind;
   Box box;
   if (kind == kRecordRect) {
-    box.Add(sx * rec[kX], sy * rec[kY]);
-    box.Add(sx * rec[kX] + rec[kSizeX] * sx, sy * rec[kY] + rec[kSizeY] * sy);
+    box.Add(sx * rec.x, sy * rec.y);
+    box.Add(sx * rec.x + rec.sizeX * sx, sy * rec.y + rec.sizeY * sy);
   } else if (kind == kRecordOval) {
-    const float rx = std::fabs(rec[kSizeX] * sx), ry = std::fabs(rec[kSizeY] * sy);
-    box.Add(sx * rec[kX] - rx, sy * rec[kY] - ry);
-    box.Add(sx * rec[kX] + rx, sy * rec[kY] + ry);
+    const float rx = std::fabs(rec.sizeX * sx), ry = std::fabs(rec.sizeY * sy);
+    box.Add(sx * rec.x - rx, sy * rec.y - ry);
+    box.Add(sx * rec.x + rx, sy * rec.y + ry);
   } else if (kind == kRecordLine) {
     // The device moves line ends onto pixel centres.
-    box.Add(sx * rec[kX] + 0.5f, sy * rec[kY] + 0.5f);
-    box.Add(sx * rec[kX2] + 0.5f, sy * rec[kY2] + 0.5f);
+    box.Add(sx * rec.x + 0.5f, sy * rec.y + 0.5f);
+    box.Add(sx * rec.LineX2() + 0.5f, sy * rec.LineY2() + 0.5f);
   } else if (kind == kRecordTriangle) {
-    box.Add(sx * rec[kX], sy * rec[kY]);
-    box.Add(sx * rec[kTriangleX2], sy * rec[kTriangleY2]);
-    box.Add(sx * rec[kTriangleX3], sy * rec[kTriangleY3]);
+    box.Add(sx * rec.x, sy * rec.y);
+    box.Add(sx * rec.TriangleX2(), sy * rec.TriangleY2());
+    box.Add(sx * rec.TriangleX3(), sy * rec.TriangleY3());
   }
   return box;
 }
 
-bool SameRecord(const float* a, const float* b) {
+bool SameRecord(const DrawRecord& a, const DrawRecord& b) {
   // Bit for bit: a NaN that stays a NaN is no change, and -0 against 0 may be one.
-  return std::equal(a, a + kDrawRecordFloats, b, [](float x, float y) {
-    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-  });
+  using Bits = std::array<std::uint32_t, kDrawRecordFloats>;
+  return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 
 long long Waste(const DamageRect& a, const DamageRect& b) {
@@ -129,30 +126,29 @@ DamageRect Union(const DamageRect& a, const DamageRect& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-DamageRect RecordBounds(const float* rec, const DamageView& view) {
-  for (int i = 0; i < kDrawRecordFloats; ++i) {
-    // Fields 8, 9 and 14 are never read by the replay.
-    if (i != 8 && i != 9 && i != 14 && !std::isfinite(rec[i])) return WholeWindow(view);
+DamageRect RecordBounds(const DrawRecord& rec, const DamageView& view) {
+  // Every field the replay reads (the unused ones it never does).
+  for (const float v : {rec.kind, rec.x, rec.y, rec.rotation, rec.sizeX, rec.sizeY, rec.frame, rec.alpha,
+                        rec.red, rec.green, rec.blue, rec.blend}) {
+    if (!std::isfinite(v)) return WholeWindow(view);
   }
-  const float kind = rec[DrawField::kKind];
+  const float kind = rec.kind;
   const Box box = kind >= 0 ? ImageBox(rec, view) : ShapeBox(rec, view);
   if (box.x0 > box.x1) return {};  // draws nothing
   return Outward(box, view);
 }
 
-std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<const DamageRect> beforeBounds,
-                                   std::span<const float> after, std::span<const DamageRect> afterBounds) {
+std::vector<DamageRect> ListDamage(std::span<const DrawRecord> before,
+                                   std::span<const DamageRect> beforeBounds,
+                                   std::span<const DrawRecord> after,
+                                   std::span<const DamageRect> afterBounds) {
   const std::size_t nb = beforeBounds.size(), na = afterBounds.size();
-  const auto rec = [](std::span<const float> list, std::size_t i) {
-    return list.data() + i * kDrawRecordFloats;
-  };
   // A record added or removed in the middle (a burst, a rising score) leaves the
   // records after it alike but shifted: they are matched from the end.
   std::size_t head = 0;
-  while (head < nb && head < na && SameRecord(rec(before, head), rec(after, head))) ++head;
+  while (head < nb && head < na && SameRecord(before[head], after[head])) ++head;
   std::size_t tail = 0;
-  while (tail < nb - head && tail < na - head &&
-         SameRecord(rec(before, nb - 1 - tail), rec(after, na - 1 - tail))) {
+  while (tail < nb - head && tail < na - head && SameRecord(before[nb - 1 - tail], after[na - 1 - tail])) {
     ++tail;
   }
   std::vector<DamageRect> out;
@@ -163,7 +159,7 @@ std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<cons
     // Aligned records (stars drifting before an unchanged board and a score after it):
     // only the pairs that differ.
     for (std::size_t i = head; i < nb - tail; ++i) {
-      if (SameRecord(rec(before, i), rec(after, i))) continue;
+      if (SameRecord(before[i], after[i])) continue;
       add(beforeBounds[i]);
       add(afterBounds[i]);
     }

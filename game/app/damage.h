@@ -9,6 +9,7 @@
 #include <vector>
 
 class Image;
+struct DrawRecord;
 
 // Window pixels [x0, x1) x [y0, y1), y downward.
 struct DamageRect {
@@ -33,15 +34,17 @@ struct DamageView {
 // The window pixels a record can change (rounded outward, a pixel of margin for
 // filtering and line rasterisation), clipped to the window; empty when it draws nothing.
 // A record whose floats are not finite may touch anything: the whole window.
-DamageRect RecordBounds(const float* record, const DamageView& view);
+DamageRect RecordBounds(const DrawRecord& record, const DamageView& view);
 
 // Where two lists differ: for lists of one length, the old and new bounds of each pair
 // of records that differ; otherwise those of every record between the part alike from
 // the start and the part alike from the end. `beforeBounds` and `afterBounds` are each
 // record's RecordBounds. Every pixel outside the result is drawn by the same records in
 // the same order in both frames.
-std::vector<DamageRect> ListDamage(std::span<const float> before, std::span<const DamageRect> beforeBounds,
-                                   std::span<const float> after, std::span<const DamageRect> afterBounds);
+std::vector<DamageRect> ListDamage(std::span<const DrawRecord> before,
+                                   std::span<const DamageRect> beforeBounds,
+                                   std::span<const DrawRecord> after,
+                                   std::span<const DamageRect> afterBounds);
 
 // A frame's damage: the whole window, or a few rectangles (none: nothing changed).
 struct Damage {

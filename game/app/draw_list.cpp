@@ -1,7 +1,7 @@
-// The draw list: the game describes each frame as 15-float records in virtual-screen
-// units (rectangle, oval, line, triangle or an image frame of a bank), and OnRender
-// replays them through the graphics module, scaled to the window, repainting only what
-// changed since the frame the back buffer holds (damage.h).
+// The draw list: the game describes each frame as 15-float records (draw_record.h) in
+// virtual-screen units (rectangle, oval, line, triangle or an image frame of a bank),
+// and OnRender replays them through the graphics module, scaled to the window,
+// repainting only what changed since the frame the back buffer holds (damage.h).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -26,11 +26,12 @@ constexpr InkColour kInk[10] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0
 }  // namespace
 
 void MyApp::ResetDraw() {
-  drawSizeX = drawSizeY = 1;
-  drawRotation = 0;
-  drawRed = drawGreen = drawBlue = 255;
-  drawAlpha = 1;
-  drawBlend = 1;
+  DrawState& d = drawState;
+  d.sizeX = d.sizeY = 1;
+  d.rotation = 0;
+  d.red = d.green = d.blue = 255;
+  d.alpha = 1;
+  d.blend = 1;
 }
 
 void MyApp::CLS2D(float r, float g, float b, float a) {
@@ -41,7 +42,7 @@ void MyApp::CLS2D(float r, float g, float b, float a) {
     backgroundAlpha = a;
   }
   ResetDraw();
-  drawCount = 0;
+  recordCount = 0;
 }
 
 void MyApp::DoBG(int r, int g, int b, float a) {
@@ -56,64 +57,66 @@ void MyApp::DoBG(int r, int g, int b, float a) {
 }
 
 void MyApp::SetSize(float sx, float sy) {
-  drawSizeX = sx;
-  drawSizeY = sy > kNoValue ? sy : sx;
+  drawState.sizeX = sx;
+  drawState.sizeY = sy > kNoValue ? sy : sx;
 }
 
 void MyApp::SetRot(float angle) {
-  drawRotation = -angle;
+  drawState.rotation = -angle;
 }
 
 void MyApp::SetCol(float r, float g, float b, float a) {
-  drawRed = r;
-  drawGreen = g;
-  drawBlue = b;
-  if (a > kNoValue) drawAlpha = a;
+  drawState.red = r;
+  drawState.green = g;
+  drawState.blue = b;
+  if (a > kNoValue) drawState.alpha = a;
 }
 
 void MyApp::Alpha(float a) {
-  drawAlpha = a;
+  drawState.alpha = a;
 }
 
 void MyApp::Ink(int kind, float brightness) {
   const InkColour& c = kInk[kind >= 1 && kind <= 9 ? kind : 0];
-  drawRed = std::clamp(c.r * brightness * 255.0f, 0.0f, 255.0f);
-  drawGreen = std::clamp(c.g * brightness * 255.0f, 0.0f, 255.0f);
-  drawBlue = std::clamp(c.b * brightness * 255.0f, 0.0f, 255.0f);
+  drawState.red = std::clamp(c.r * brightness * 255.0f, 0.0f, 255.0f);
+  drawState.green = std::clamp(c.g * brightness * 255.0f, 0.0f, 255.0f);
+  drawState.blue = std::clamp(c.b * brightness * 255.0f, 0.0f, 255.0f);
 }
 
 void MyApp::AppendRecord(float kind, float f1, float f2, float f3, float f4, float f5, float f6) {
-  if (drawCount > kDrawListLimit) return;  // full: dropped without a report
-  float* rec = drawList.data() + drawCount;
-  rec[DrawField::kKind] = kind;
-  rec[DrawField::kX] = f1;
-  rec[DrawField::kY] = f2;
-  rec[DrawField::kRotation] = f3;
-  rec[DrawField::kSizeX] = f4;
-  rec[DrawField::kSizeY] = f5;
-  rec[DrawField::kFrame] = f6;
-  rec[DrawField::kAlpha] = drawAlpha;
-  rec[DrawField::kRed] = drawRed;
-  rec[DrawField::kGreen] = drawGreen;
-  rec[DrawField::kBlue] = drawBlue;
-  rec[DrawField::kBlend] = static_cast<float>(drawBlend);
-  drawCount += kDrawRecordFloats;
+  if (recordCount >= kDrawListLimit) return;  // full: dropped without a report
+  // Fields 8, 9 and 14 are left as they are.
+  DrawRecord& rec = drawList[static_cast<std::size_t>(recordCount)];
+  rec.kind = kind;
+  rec.x = f1;
+  rec.y = f2;
+  rec.rotation = f3;
+  rec.sizeX = f4;
+  rec.sizeY = f5;
+  rec.frame = f6;
+  rec.alpha = drawState.alpha;
+  rec.red = drawState.red;
+  rec.green = drawState.green;
+  rec.blue = drawState.blue;
+  rec.blend = static_cast<float>(drawState.blend);
+  ++recordCount;
 }
 
 void MyApp::DrawImg(int bank, float x, float y, int frame) {
-  AppendRecord(static_cast<float>(bank), x, y, drawRotation, drawSizeX, drawSizeY, static_cast<float>(frame));
+  AppendRecord(static_cast<float>(bank), x, y, drawState.rotation, drawState.sizeX, drawState.sizeY,
+               static_cast<float>(frame));
 }
 
 void MyApp::Rect(float x, float y, float w, float h) {
-  AppendRecord(kRecordRect, x, y, drawRotation, w, h, 0);
+  AppendRecord(kRecordRect, x, y, drawState.rotation, w, h, 0);
 }
 
 void MyApp::Oval(float x, float y, float rx, float ry) {
-  AppendRecord(kRecordOval, x, y, drawRotation, rx, ry, 0);
+  AppendRecord(kRecordOval, x, y, drawState.rotation, rx, ry, 0);
 }
 
 void MyApp::Line(float x1, float y1, float x2, float y2) {
-  AppendRecord(kRecordLine, x1, y1, drawRotation, x2, y2, 0);
+  AppendRecord(kRecordLine, x1, y1, drawState.rotation, x2, y2, 0);
 }
 
 void MyApp::Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -195,31 +198,33 @@ void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
   const float sx = screenScaleX, sy = screenScaleY;
   // Replay every whole record. Each is drawn with alpha blending, whatever its blend
   // selector says; the matrix stays identity outside DrawImage2.
-  const int end = WholeRecords() * kDrawRecordFloats;
-  for (int i = 0; i < end; i += kDrawRecordFloats) {
-    if (clip && !recordBounds[static_cast<std::size_t>(i / kDrawRecordFloats)].Intersects(*clip)) continue;
-    const float* rec = drawList.data() + i;
-    using namespace DrawField;
-    SetAlpha(rec[kAlpha]);
-    SetColor(rec[kRed], rec[kGreen], rec[kBlue]);
+  const std::span<const DrawRecord> records = DrawnRecords();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (clip && !recordBounds[i].Intersects(*clip)) continue;
+    const DrawRecord& rec = records[i];
+    SetAlpha(rec.alpha);
+    SetColor(rec.red, rec.green, rec.blue);
     SetBlend(0);
-    const float kind = rec[kKind];
+    const float kind = rec.kind;
     if (kind == kRecordRect) {
-      DrawRect(sx * rec[kX], sy * rec[kY], rec[kSizeX] * sx, rec[kSizeY] * sy);
+      DrawRect(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
     } else if (kind == kRecordOval) {
-      DrawEllipse(sx * rec[kX], sy * rec[kY], rec[kSizeX] * sx, rec[kSizeY] * sy);
+      DrawEllipse(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
     } else if (kind == kRecordLine) {
-      DrawLine(sx * rec[kX], sy * rec[kY], sx * rec[kX2], sy * rec[kY2]);
+      DrawLine(sx * rec.x, sy * rec.y, sx * rec.LineX2(), sy * rec.LineY2());
     } else if (kind == kRecordTriangle) {
-      const std::array<float, 6> points = {sx * rec[kX],          sy * rec[kY],
-                                           sx * rec[kTriangleX2], sy * rec[kTriangleY2],
-                                           sx * rec[kTriangleX3], sy * rec[kTriangleY3]};
+      const std::array<float, 6> points = {sx * rec.x,
+                                           sy * rec.y,
+                                           sx * rec.TriangleX2(),
+                                           sy * rec.TriangleY2(),
+                                           sx * rec.TriangleX3(),
+                                           sy * rec.TriangleY3()};
       DrawPoly(points);
     } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
       const std::shared_ptr<Image>& image = imageBank[static_cast<std::size_t>(kind)];
       if (image) {
-        DrawImage2(image, sx * rec[kX], sy * rec[kY], rec[kRotation], rec[kSizeX] * sx * imageScale,
-                   rec[kSizeY] * sy * imageScale, FrameIndex(rec[kFrame]));
+        DrawImage2(image, sx * rec.x, sy * rec.y, rec.rotation, rec.sizeX * sx * imageScale,
+                   rec.sizeY * sy * imageScale, FrameIndex(rec.frame));
       }
     }
     // Any other code draws nothing; its colour and alpha are set all the same.
@@ -228,20 +233,17 @@ void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
 
 Damage MyApp::PlanRedraw(int W, int H) {
   const DamageView view{W, H, screenScaleX, screenScaleY, imageScale, imageBank};
-  const int records = WholeRecords();
-  recordBounds.resize(static_cast<std::size_t>(records));
-  for (int i = 0; i < records; ++i) {
-    recordBounds[static_cast<std::size_t>(i)] = RecordBounds(drawList.data() + i * kDrawRecordFloats, view);
-  }
+  const std::span<const DrawRecord> now = DrawnRecords();
+  recordBounds.resize(now.size());
+  for (std::size_t i = 0; i < now.size(); ++i) recordBounds[i] = RecordBounds(now[i], view);
   DrawnFrame& f = drawnFrame;
   // Everything a record's pixels follow from besides its floats must be as it was, or
   // the records that did not change may look different all the same.
-  const bool sameView = SameViewAsDrawnFrame(W, H) && f.bounds.size() * kDrawRecordFloats == f.list.size() &&
+  const bool sameView = SameViewAsDrawnFrame(W, H) && f.bounds.size() == f.list.size() &&
                         f.scaleX == screenScaleX && f.scaleY == screenScaleY &&
                         f.contextGeneration == gxtkGraphics::ContextGeneration();
   Damage frame;
   if (sameView) {
-    const std::span<const float> now(drawList.data(), static_cast<std::size_t>(records) * kDrawRecordFloats);
     frame = MergeDamage(ListDamage(f.list, f.bounds, now, recordBounds), W, H);
   }
   f.history.Push(std::move(frame));
@@ -249,15 +251,19 @@ Damage MyApp::PlanRedraw(int W, int H) {
 }
 
 int MyApp::WholeRecords() const {
-  return std::max(std::min(drawCount, kDrawListFloats), 0) / kDrawRecordFloats;
+  return std::clamp(recordCount, 0, kDrawListRecords);
+}
+
+std::span<const DrawRecord> MyApp::DrawnRecords() const {
+  return {drawList.data(), static_cast<std::size_t>(WholeRecords())};
 }
 
 bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   if (!SameViewAsDrawnFrame(deviceWidth, deviceHeight)) return false;
   const DrawnFrame& f = drawnFrame;
-  const int count = WholeRecords() * kDrawRecordFloats;
-  return static_cast<std::size_t>(count) == f.list.size() &&
-         (count == 0 || std::memcmp(f.list.data(), drawList.data(), f.list.size() * sizeof(float)) == 0);
+  const std::span<const DrawRecord> now = DrawnRecords();
+  return now.size() == f.list.size() &&
+         (now.empty() || std::memcmp(f.list.data(), now.data(), now.size_bytes()) == 0);
 }
 
 bool MyApp::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
@@ -291,8 +297,8 @@ void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   f.scaleY = screenScaleY;
   f.contextGeneration = gxtkGraphics::ContextGeneration();
   // Whole records only, as the bounds and the replay see them.
-  const int records = WholeRecords();
-  f.list.assign(drawList.begin(), drawList.begin() + records * kDrawRecordFloats);
+  const std::span<const DrawRecord> now = DrawnRecords();
+  f.list.assign(now.begin(), now.end());
   f.bounds.swap(recordBounds);
   for (std::size_t b = 0; b < imageBank.size(); ++b) {
     f.banks[b] = imageBank[b].get();

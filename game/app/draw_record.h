@@ -1,35 +1,70 @@
-// The draw list's record layout: the game appends fixed-size records of floats and
-// OnRender replays them; tests and benchmarks read them back by these field names.
-// A record's kind is an image bank (0..99) or one of the shape codes below.
+// The draw list's record and the state records are appended with: the game appends
+// fixed-size records of 15 floats and OnRender replays them; the damage tracking, tests
+// and benchmarks read them back by these field names. A record's kind is an image bank
+// (0..99) or one of the shape codes below.
 #pragma once
 
-// 15 floats per record, at most 2499 records a frame (a record is dropped when more
-// than 37484 floats are in use).
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <type_traits>
+
 inline constexpr int kDrawRecordFloats = 15;
-inline constexpr int kDrawListFloats = 37500;
-inline constexpr int kDrawListLimit = 37484;  // a record is appended only while drawCount <= this
+// Room for 2500 records; at most 2499 are appended a frame (a record is dropped while
+// that many are in use).
+inline constexpr int kDrawListRecords = 2500;
+inline constexpr int kDrawListLimit = 2499;
 inline constexpr float kRecordRect = -3717;
 inline constexpr float kRecordOval = -3716;
 inline constexpr float kRecordLine = -3715;
 inline constexpr float kRecordTriangle = -3714;
 
-namespace DrawField {
-inline constexpr int kKind = 0;  // image bank, or kRecordRect/Oval/Line/Triangle
-inline constexpr int kX = 1;
-inline constexpr int kY = 2;
-inline constexpr int kRotation = 3;  // degrees; images only
-inline constexpr int kSizeX = 4;     // image scale, rectangle width, oval radius
-inline constexpr int kSizeY = 5;
-inline constexpr int kFrame = 6;  // images only
-// A line keeps its second point where the others keep their size.
-inline constexpr int kX2 = kSizeX;
-inline constexpr int kY2 = kSizeY;
-// A triangle's three points take fields 1..6 in order.
-inline constexpr int kTriangleX2 = 3, kTriangleY2 = 4, kTriangleX3 = 5, kTriangleY3 = 6;
-inline constexpr int kAlpha = 7;
-// Fields 8, 9 and 14 are never written: they keep what an earlier record left there.
-inline constexpr int kRed = 10;
-inline constexpr int kGreen = 11;
-inline constexpr int kBlue = 12;
-inline constexpr int kBlend = 13;
-}  // namespace DrawField
+// One record, 15 floats in this order. Images, rectangles and ovals use the fields as
+// named; a line keeps its second point in sizeX/sizeY, and a triangle's three points take
+// x, y, rotation, sizeX, sizeY and frame in order (the accessors below name them).
+struct DrawRecord {
+  float kind;      // image bank, or kRecordRect/Oval/Line/Triangle
+  float x, y;      // position, or first point
+  float rotation;  // degrees; images only
+  float sizeX;     // image scale, rectangle width, oval radius
+  float sizeY;
+  float frame;  // images only
+  float alpha;
+  // Never written: they keep what an earlier record left there, and the replay ignores
+  // them.
+  float unused8, unused9;
+  float red, green, blue;  // 0..255
+  float blend;             // the blend selector at the time; the replay always blends
+  float unused14;
+
+  float LineX2() const { return sizeX; }
+  float LineY2() const { return sizeY; }
+  float TriangleX2() const { return rotation; }
+  float TriangleY2() const { return sizeX; }
+  float TriangleX3() const { return sizeY; }
+  float TriangleY3() const { return frame; }
+
+  // The 15 floats in layout order.
+  std::array<float, kDrawRecordFloats> Floats() const {
+    return std::bit_cast<std::array<float, kDrawRecordFloats>>(*this);
+  }
+};
+// The layout the list has always had: 15 floats, no padding, copied bit for bit.
+static_assert(sizeof(DrawRecord) == kDrawRecordFloats * sizeof(float));
+static_assert(std::is_standard_layout_v<DrawRecord> && std::is_trivially_copyable_v<DrawRecord>);
+static_assert(offsetof(DrawRecord, x) == 1 * sizeof(float) &&
+              offsetof(DrawRecord, alpha) == 7 * sizeof(float) &&
+              offsetof(DrawRecord, red) == 10 * sizeof(float) &&
+              offsetof(DrawRecord, unused14) == 14 * sizeof(float));
+
+// What the next appended records take besides their own arguments: SetSize, SetRot,
+// SetCol, Alpha and Ink change it, CLS2D resets it. It is the game's pen while it builds
+// the list; the graphics module's colour, alpha and blend are the device's while the
+// list is replayed.
+struct DrawState {
+  float sizeX = 0, sizeY = 0;
+  float rotation = 0;
+  float red = 0, green = 0, blue = 0;
+  float alpha = 0;
+  int blend = 0;
+};

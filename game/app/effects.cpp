@@ -81,8 +81,8 @@ void MyApp::DoStars(float dx, float dy) {
       s[kLook] = NewLook();
     }
     s[kAngle] += s[kSpin];
-    drawAlpha = s[kSpeed];  // the faster stars are the brighter ones
-    drawRotation = -s[kAngle];
+    drawState.alpha = s[kSpeed];  // the faster stars are the brighter ones
+    drawState.rotation = -s[kAngle];
     DrawImg(Bank::kFlowers, s[kX], s[kY], static_cast<int>(s[kLook]) % 16);
   }
   ResetDraw();
@@ -154,7 +154,7 @@ void MyApp::DoParticles(float size) {
     p[kX] += p[kVelX];
     p[kY] += p[kVelY];
     p[kAngle] += p[kSpin];
-    drawRotation = kind == kNumberKind ? 0 : -p[kAngle];
+    drawState.rotation = kind == kNumberKind ? 0 : -p[kAngle];
     if (kind == 2) {
       p[kVelX] *= 0.95f;
       p[kVelY] += 0.2f;
@@ -163,8 +163,8 @@ void MyApp::DoParticles(float size) {
       p[kVelY] += 0.2f;
       if (p[kY] > p[kFloor]) p[kVelY] = Rnd() * 2 - 3;  // bounces off its floor
     }
-    drawAlpha = p[kLife] > 1 ? 1 : p[kLife];
-    drawSizeX = drawSizeY = size;
+    drawState.alpha = p[kLife] > 1 ? 1 : p[kLife];
+    drawState.sizeX = drawState.sizeY = size;
     Ink(static_cast<int>(p[kColour]), 1);
     if (kind >= 1 && kind <= 9) {
       DrawImg(Bank::kParts, p[kX], p[kY], static_cast<int>(p[kValue]));

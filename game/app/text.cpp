@@ -45,11 +45,12 @@ int MyApp::Text(float x, float y, const String& text, float alignX, float alignY
   // Width of the whole text as one line (line breaks measured as two characters); the
   // last character is not measured.
   float L = 0;
-  for (int i = 0; i < n - 1; ++i) L = std::trunc(L + drawSizeX * (w + static_cast<float>(Adjust(s[i]))));
+  for (int i = 0; i < n - 1; ++i)
+    L = std::trunc(L + drawState.sizeX * (w + static_cast<float>(Adjust(s[i]))));
 
-  const float r = drawRotation;
+  const float r = drawState.rotation;
   const float a1 = (-r - 90) * kD2R, a2 = -r * kD2R;
-  const float N = lineHeight * drawSizeY;
+  const float N = lineHeight * drawState.sizeY;
   const float M = (alignY - 1) * 0.5f;
   const float x0 = x + 0.5f * alignX * L * std::sin(a1) + M * N * std::sin(a2);
   const float y0 = y - 0.5f * alignX * L * std::cos(a1) - M * N * std::cos(a2);
@@ -62,15 +63,15 @@ int MyApp::Text(float x, float y, const String& text, float alignX, float alignY
     const int k = static_cast<int>(c) - 32;
     if (c == u'\\' && i + 1 < n && s[i + 1] == u'n') {
       ++lines;
-      const float D = lineHeight * drawSizeY * static_cast<float>(lines);
-      px = x0 + D * std::sin(a3) + w * drawSizeX * std::sin(a4);
+      const float D = lineHeight * drawState.sizeY * static_cast<float>(lines);
+      px = x0 + D * std::sin(a3) + w * drawState.sizeX * std::sin(a4);
       py = y0 - D * std::cos(a3);
       ++i;  // skip the n
       continue;
     }
     if (k >= 1 && k <= 127) DrawImg(fontBank + bankOffset, px, py, k);
     if (c == 0) continue;  // a code unit 0 draws nothing and does not advance
-    const float U = (w + static_cast<float>(Adjust(c))) * drawSizeX;
+    const float U = (w + static_cast<float>(Adjust(c))) * drawState.sizeX;
     px += U * std::sin(a4);
     py -= U * std::cos(a4);
   }

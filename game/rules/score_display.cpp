@@ -17,9 +17,9 @@ int MyApp::ScoreDisplay() {
   if (std::abs(shownScore - score) < 6) shownScore = score;
   if (hudHidden == 1) return 0;
 
-  drawRotation = 0;
+  drawState.rotation = 0;
   SetCol(100, 255, 100, 0.8f);
-  drawBlend = 1;
+  drawState.blend = 1;
   SetSize(2);
   Text(jscrw * 0.5f, 28, rstr(shownScore, 8, "0"), 1, 1, 0);
 

@@ -131,9 +131,10 @@ constexpr const char* kChannelNames[kChannels] = {"draw", "state", "sound", "win
 
 std::uint64_t DrawCode(const MyApp& app) {
   Hash h;
-  const int records = app.WholeRecords();
-  h.Int(records);
-  for (int i = 0; i < records * kDrawRecordFloats; ++i) h.Float(app.drawList[static_cast<std::size_t>(i)]);
+  h.Int(app.WholeRecords());
+  for (const DrawRecord& rec : app.DrawnRecords()) {
+    for (const float f : rec.Floats()) h.Float(f);
+  }
   for (float f : {app.backgroundRed, app.backgroundGreen, app.backgroundBlue, app.backgroundAlpha,
                   app.screenScaleX, app.screenScaleY, app.imageScale, jscrw, jscrh}) {
     h.Float(f);

@@ -19,7 +19,7 @@ void OpenCredits(GameHarness& h) {
 
 int Ovals(const MyApp& app) {
   int n = 0;
-  for (const Record& r : Records(app)) n += r.kind() == kRecordOval ? 1 : 0;
+  for (const DrawRecord& r : Records(app)) n += r.kind == kRecordOval ? 1 : 0;
   return n;
 }
 

@@ -17,18 +17,18 @@
 
 namespace {
 
-using Record = std::array<float, kDrawRecordFloats>;
-
-Record Rec(float kind, float f1, float f2, float f3, float f4, float f5, float f6) {
-  Record r{};
-  r[0] = kind;
-  r[1] = f1;
-  r[2] = f2;
-  r[3] = f3;
-  r[4] = f4;
-  r[5] = f5;
-  r[6] = f6;
-  r[DrawField::kAlpha] = 1;
+// A record as the draw list appends it (a triangle's later points in rotation, size and
+// frame), opaque.
+DrawRecord Rec(float kind, float x, float y, float rotation, float sizeX, float sizeY, float frame) {
+  DrawRecord r{};
+  r.kind = kind;
+  r.x = x;
+  r.y = y;
+  r.rotation = rotation;
+  r.sizeX = sizeX;
+  r.sizeY = sizeY;
+  r.frame = frame;
+  r.alpha = 1;
   return r;
 }
 
@@ -49,7 +49,7 @@ TEST(RecordBounds, CoverWhatEachKindDrawsWithAPixelToSpare) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
-    Record rec;
+    DrawRecord rec;
     DamageRect want;
   } cases[] = {
       {"rect, negative height", Rec(kRecordRect, 10, 20, 0, 30, -5, 0), {19, 29, 81, 41}},
@@ -70,29 +70,37 @@ TEST(RecordBounds, CoverWhatEachKindDrawsWithAPixelToSpare) {
       {"infinite size", Rec(1, 0, 0, 0, std::numeric_limits<float>::infinity(), 1, 0), {0, 0, 640, 480}},
   };
   for (const Case& c : cases) {
-    const DamageRect got = RecordBounds(c.rec.data(), view);
+    const DamageRect got = RecordBounds(c.rec, view);
     EXPECT_EQ(got.Empty(), c.want.Empty()) << c.what;
     if (!c.want.Empty()) {
       EXPECT_EQ(got, c.want) << c.what;
     }
   }
   // A quarter turn in float is not exact: the bounds may grow by a pixel, never shrink.
-  const DamageRect turned = RecordBounds(Rec(1, 100, 50, 90, 3, 1, 0).data(), view);
+  const DamageRect turned = RecordBounds(Rec(1, 100, 50, 90, 3, 1, 0), view);
   EXPECT_LE(turned.x0, 189);  // 60 x 20 pixels on its side: 20 wide, 60 high
   EXPECT_GE(turned.x0, 188);
   EXPECT_LE(turned.y0, 69);
   EXPECT_GE(turned.x1, 211);
   EXPECT_LE(turned.x1, 212);
   EXPECT_GE(turned.y1, 131);
+
+  // Not finite where the replay never reads: bounds as usual; in a field it reads, such
+  // as a colour: the whole window.
+  DrawRecord unread = Rec(kRecordRect, 10, 20, 0, 30, 5, 0);
+  unread.unused8 = unread.unused9 = unread.unused14 = nan;
+  EXPECT_EQ(RecordBounds(unread, view), (DamageRect{19, 39, 81, 51}));
+  DrawRecord colour = Rec(kRecordRect, 10, 20, 0, 30, 5, 0);
+  colour.blue = nan;
+  EXPECT_EQ(RecordBounds(colour, view), (DamageRect{0, 0, 640, 480}));
 }
 
 // Lists of records told apart by their x; bounds of record i are (i, 0, i + 1, 1) + 10 x.
 struct Lists {
-  std::vector<float> floats;
+  std::vector<DrawRecord> records;
   std::vector<DamageRect> bounds;
   void Add(int x) {
-    const Record r = Rec(kRecordRect, static_cast<float>(x), 0, 0, 1, 1, 0);
-    floats.insert(floats.end(), r.begin(), r.end());
+    records.push_back(Rec(kRecordRect, static_cast<float>(x), 0, 0, 1, 1, 0));
     bounds.push_back({x * 10, 0, x * 10 + 1, 1});
   }
 };
@@ -121,7 +129,7 @@ TEST(ListDamage, OnlyRecordsNotMatchedFromEitherEndCount) {
   };
   for (const Case& c : cases) {
     const std::vector<DamageRect> got =
-        ListDamage(c.before.floats, c.before.bounds, c.after.floats, c.after.bounds);
+        ListDamage(c.before.records, c.before.bounds, c.after.records, c.after.bounds);
     std::vector<int> xs;
     for (const DamageRect& r : got) xs.push_back(r.x0 / 10);
     std::sort(xs.begin(), xs.end());
@@ -131,8 +139,8 @@ TEST(ListDamage, OnlyRecordsNotMatchedFromEitherEndCount) {
   }
   // A float the replay never reads (field 8) still counts: a change is never missed.
   Lists a = Of({1, 2}), b = Of({1, 2});
-  b.floats[kDrawRecordFloats + 8] = 3;
-  EXPECT_EQ(ListDamage(a.floats, a.bounds, b.floats, b.bounds).size(), 2u);
+  b.records[1].unused8 = 3;
+  EXPECT_EQ(ListDamage(a.records, a.bounds, b.records, b.bounds).size(), 2u);
 }
 
 bool Covers(const std::vector<DamageRect>& rects, const DamageRect& r) {

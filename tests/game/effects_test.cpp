@@ -118,12 +118,12 @@ TEST_F(EffectsTest, StarsLeavingAnEdgeComeBackOppositeWithNewValues) {
     // Drawn with its speed as alpha, turned by its angle, the look's frame of 16.
     auto recs = play_test::RecordsOfBank(app, kStarBank);
     ASSERT_EQ(recs.size(), 1u);
-    EXPECT_EQ(recs[0][1], s[1]);
-    EXPECT_EQ(recs[0][2], s[2]);
-    EXPECT_FLOAT_EQ(recs[0][3], -10.25f);
-    EXPECT_EQ(recs[0][6], static_cast<float>(static_cast<int>(look) % 16));
-    EXPECT_EQ(recs[0][7], speed);
-    EXPECT_EQ(app.drawAlpha, 1) << "the drawing state is reset afterwards";
+    EXPECT_EQ(recs[0]->x, s[1]);
+    EXPECT_EQ(recs[0]->y, s[2]);
+    EXPECT_FLOAT_EQ(recs[0]->rotation, -10.25f);
+    EXPECT_EQ(recs[0]->frame, static_cast<float>(static_cast<int>(look) % 16));
+    EXPECT_EQ(recs[0]->alpha, speed);
+    EXPECT_EQ(app.drawState.alpha, 1) << "the drawing state is reset afterwards";
   }
   // A star well inside only moves.
   app.starCount = 0;
@@ -220,10 +220,10 @@ TEST_F(EffectsTest, GimmeShowsARisingNumber) {
   EXPECT_EQ(play_test::GlyphsAt(app, 90, 199.75f), "405");
   const auto recs = play_test::RecordsOfBank(app, 90);
   ASSERT_EQ(recs.size(), 3u);
-  EXPECT_EQ(recs[0][3], 0);
-  EXPECT_EQ(recs[0][10], 255);
-  EXPECT_EQ(recs[0][11], 255);
-  EXPECT_FLOAT_EQ(recs[0][12], 25.5f);
+  EXPECT_EQ(recs[0]->rotation, 0);
+  EXPECT_EQ(recs[0]->red, 255);
+  EXPECT_EQ(recs[0]->green, 255);
+  EXPECT_FLOAT_EQ(recs[0]->blue, 25.5f);
 }
 
 TEST_F(EffectsTest, LifetimesByKind) {
@@ -249,16 +249,16 @@ TEST_F(EffectsTest, DrawingAndMotionByKind) {
   // A block on the 16-unit grid, red, alpha capped at 1, not yet moved off its cell.
   app.AddParticle(16, 37.5f, 20, 1, 2, 0, 1, 0.5f);
   app.DoParticles(2);
-  ASSERT_EQ(app.drawCount, kDrawRecordFloats);
-  const float* rec = app.drawList.data();
-  EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
-  EXPECT_EQ(rec[DrawField::kX], 32);
-  EXPECT_EQ(rec[DrawField::kY], 16);
-  EXPECT_EQ(rec[DrawField::kSizeX], 16);
-  EXPECT_EQ(rec[DrawField::kSizeY], 16);
-  EXPECT_EQ(rec[DrawField::kAlpha], 1);
-  EXPECT_EQ(rec[DrawField::kRed], 255);
-  EXPECT_FLOAT_EQ(rec[DrawField::kGreen], 25.5f);
+  ASSERT_EQ(app.recordCount, 1);
+  const DrawRecord* rec = app.drawList.data();
+  EXPECT_EQ(rec->kind, kRecordRect);
+  EXPECT_EQ(rec->x, 32);
+  EXPECT_EQ(rec->y, 16);
+  EXPECT_EQ(rec->sizeX, 16);
+  EXPECT_EQ(rec->sizeY, 16);
+  EXPECT_EQ(rec->alpha, 1);
+  EXPECT_EQ(rec->red, 255);
+  EXPECT_FLOAT_EQ(rec->green, 25.5f);
   EXPECT_EQ(Particle(250)[1], 38.5f);
   EXPECT_EQ(Particle(250)[2], 22);
 
@@ -274,10 +274,10 @@ TEST_F(EffectsTest, DrawingAndMotionByKind) {
   EXPECT_FLOAT_EQ(p[4], -3.8f);
   auto sprites = play_test::RecordsOfBank(app, kParticleBank);
   ASSERT_EQ(sprites.size(), 1u);
-  EXPECT_EQ(sprites[0][4], 2);
-  EXPECT_EQ(sprites[0][6], 17);
-  EXPECT_EQ(sprites[0][3], -p[5]);
-  EXPECT_EQ(app.drawSizeX, 1) << "the drawing state is reset afterwards";
+  EXPECT_EQ(sprites[0]->sizeX, 2);
+  EXPECT_EQ(sprites[0]->frame, 17);
+  EXPECT_EQ(sprites[0]->rotation, -p[5]);
+  EXPECT_EQ(app.drawState.sizeX, 1) << "the drawing state is reset afterwards";
 
   // Kind 3 bounces up off its floor.
   app.ResetParticles(250);

@@ -18,15 +18,15 @@ using namespace screens;
 // The darkening rectangle that covers the whole screen.
 int Overlays(const MyApp& app) {
   int n = 0;
-  for (const Record& r : Records(app)) {
-    if (r.kind() == kRecordRect && r.f[1] == -1 && r.f[2] == -1 && r.f[4] == jscrw + 2 && r.f[10] == 0) ++n;
+  for (const DrawRecord& r : Records(app)) {
+    if (r.kind == kRecordRect && r.x == -1 && r.y == -1 && r.sizeX == jscrw + 2 && r.red == 0) ++n;
   }
   return n;
 }
 
 // The play loop starts each frame's list; its stand-in in these builds may not.
 void FreshFrame(GameHarness& h) {
-  h.app->drawCount = 0;
+  h.app->recordCount = 0;
   h.Frame();
 }
 

@@ -136,8 +136,8 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
     EXPECT_EQ(app.menuFocus, 2);
     EXPECT_EQ(app.creditsOpen, 0);
     bool logoGrown = false;
-    for (const Record& r : Records(app)) {
-      if (r.kind() == 93) logoGrown = r.f[4] == 0.35f;
+    for (const DrawRecord& r : Records(app)) {
+      if (r.kind == 93) logoGrown = r.sizeX == 0.35f;
     }
     EXPECT_TRUE(logoGrown);
     h.PointerUp();

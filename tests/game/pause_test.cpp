@@ -29,14 +29,13 @@ void PauseFully(GameHarness& h) {
 // The play loop starts each frame's draw list; its stand-in in these builds may not, so
 // a test that looks at one play frame starts the list itself.
 void FreshFrame(GameHarness& h) {
-  h.app->drawCount = 0;
+  h.app->recordCount = 0;
   h.Frame();
 }
 
 bool ImageAt(const MyApp& app, int bank, int frame, float x, float y) {
-  for (const Record& r : Records(app)) {
-    if (r.kind() == static_cast<float>(bank) && static_cast<int>(r.f[6]) == frame && r.f[1] == x &&
-        r.f[2] == y) {
+  for (const DrawRecord& r : Records(app)) {
+    if (r.kind == static_cast<float>(bank) && static_cast<int>(r.frame) == frame && r.x == x && r.y == y) {
       return true;
     }
   }
@@ -105,7 +104,7 @@ TEST(Pause, CurveKeysAndQuitByKeyboard) {
   MyApp& app = *h.app;
   PauseFully(h);
   int lines = 0;
-  for (const Record& r : Records(app)) lines += r.kind() == kRecordLine ? 1 : 0;
+  for (const DrawRecord& r : Records(app)) lines += r.kind == kRecordLine ? 1 : 0;
   EXPECT_EQ(lines, 200);  // 100 segments, each drawn twice
 
   h.HoldKey(Key::kUp, 10);  // shrinks the small circle every frame, moves to Quit once

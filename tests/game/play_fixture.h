@@ -27,21 +27,19 @@ inline void SetStartupFont(MyApp& app) {
 // advanced over but not drawn, so they do not appear.
 inline std::string GlyphsAt(const MyApp& app, int bank, float y) {
   std::string out;
-  for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
-    const float* rec = app.drawList.data() + i;
-    if (rec[DrawField::kKind] == static_cast<float>(bank) && std::abs(rec[DrawField::kY] - y) < 0.01f) {
-      out += static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]));
+  for (const DrawRecord& rec : app.DrawnRecords()) {
+    if (rec.kind == static_cast<float>(bank) && std::abs(rec.y - y) < 0.01f) {
+      out += static_cast<char>(32 + static_cast<int>(rec.frame));
     }
   }
   return out;
 }
 
 // Pointers to the records of image bank `bank` in list order.
-inline std::vector<const float*> RecordsOfBank(const MyApp& app, int bank) {
-  std::vector<const float*> out;
-  for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
-    const float* rec = app.drawList.data() + i;
-    if (rec[DrawField::kKind] == static_cast<float>(bank)) out.push_back(rec);
+inline std::vector<const DrawRecord*> RecordsOfBank(const MyApp& app, int bank) {
+  std::vector<const DrawRecord*> out;
+  for (const DrawRecord& rec : app.DrawnRecords()) {
+    if (rec.kind == static_cast<float>(bank)) out.push_back(&rec);
   }
   return out;
 }

@@ -314,34 +314,33 @@ TEST_F(PlayLoopTest, DrawsTheBoardThePreviewAndThePiece) {
 
   const auto blocks = play_test::RecordsOfBank(app, 1);
   int empty = 0;
-  for (const float* rec : blocks) {
-    EXPECT_FLOAT_EQ(rec[DrawField::kSizeX], J / 32);
-    if (rec[DrawField::kFrame] == 2) {
+  for (const DrawRecord* rec : blocks) {
+    EXPECT_FLOAT_EQ(rec->sizeX, J / 32);
+    if (rec->frame == 2) {
       ++empty;
-      EXPECT_FLOAT_EQ(rec[DrawField::kAlpha], 0.3f);
+      EXPECT_FLOAT_EQ(rec->alpha, 0.3f);
     }
   }
   EXPECT_EQ(empty, 9 * 13);
   ASSERT_EQ(blocks.size(), 9u * 13u + 3u);
   // The board cell (0, 12) right after its empty frame; the preview; then the piece.
-  EXPECT_FLOAT_EQ(blocks[13][DrawField::kX], kBoardLeft);
-  EXPECT_FLOAT_EQ(blocks[13][DrawField::kY], kBoardTop + 12 * J);
-  EXPECT_EQ(blocks[13][DrawField::kFrame], 1);
-  EXPECT_EQ(blocks[13][DrawField::kAlpha], 1);
-  const float* preview = blocks[blocks.size() - 2];
-  EXPECT_FLOAT_EQ(preview[DrawField::kX], kBoardLeft + (2 - 5) * J);
-  EXPECT_FLOAT_EQ(preview[DrawField::kY], kBoardTop + 1 * J);
-  EXPECT_EQ(preview[DrawField::kFrame], 0);
-  const float* piece = blocks.back();
-  EXPECT_FLOAT_EQ(piece[DrawField::kX], kBoardLeft + (2 + 3) * J);
-  EXPECT_FLOAT_EQ(piece[DrawField::kY], kBoardTop + (1 + 0 - 0.5f) * J);
-  EXPECT_EQ(piece[DrawField::kFrame], 1);
+  EXPECT_FLOAT_EQ(blocks[13]->x, kBoardLeft);
+  EXPECT_FLOAT_EQ(blocks[13]->y, kBoardTop + 12 * J);
+  EXPECT_EQ(blocks[13]->frame, 1);
+  EXPECT_EQ(blocks[13]->alpha, 1);
+  const DrawRecord* preview = blocks[blocks.size() - 2];
+  EXPECT_FLOAT_EQ(preview->x, kBoardLeft + (2 - 5) * J);
+  EXPECT_FLOAT_EQ(preview->y, kBoardTop + 1 * J);
+  EXPECT_EQ(preview->frame, 0);
+  const DrawRecord* piece = blocks.back();
+  EXPECT_FLOAT_EQ(piece->x, kBoardLeft + (2 + 3) * J);
+  EXPECT_FLOAT_EQ(piece->y, kBoardTop + (1 + 0 - 0.5f) * J);
+  EXPECT_EQ(piece->frame, 1);
   // NEXT, three times the block scale, centred left of the board.
   const auto glyphs = play_test::RecordsOfBank(app, app.fontBank);
   std::string next;
-  for (const float* rec : glyphs) {
-    if (rec[DrawField::kSizeX] == 3 * J / 32)
-      next += static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]));
+  for (const DrawRecord* rec : glyphs) {
+    if (rec->sizeX == 3 * J / 32) next += static_cast<char>(32 + static_cast<int>(rec->frame));
   }
   EXPECT_EQ(next, "NEXT");
 }
@@ -352,8 +351,8 @@ TEST_F(PlayLoopTest, MarkedBlocksFlicker) {
   for (int i = 0; i < 20; ++i) {
     h.Frame();
     const auto blocks = play_test::RecordsOfBank(app, 1);
-    for (const float* rec : blocks) {
-      if (rec[DrawField::kAlpha] == 0.5f) frames.insert(rec[DrawField::kFrame]);
+    for (const DrawRecord* rec : blocks) {
+      if (rec->alpha == 0.5f) frames.insert(rec->frame);
     }
   }
   EXPECT_EQ(frames, (std::set<float>{0, 1, 2}));

@@ -24,8 +24,8 @@ using namespace screens;
 // The darkening that covers the whole screen, one per overlay drawn.
 int Overlays(const MyApp& app) {
   int n = 0;
-  for (const Record& r : Records(app)) {
-    if (r.kind() == kRecordRect && r.f[1] == -1 && r.f[2] == -1 && r.f[4] == jscrw + 2 && r.f[10] == 0) ++n;
+  for (const DrawRecord& r : Records(app)) {
+    if (r.kind == kRecordRect && r.x == -1 && r.y == -1 && r.sizeX == jscrw + 2 && r.red == 0) ++n;
   }
   return n;
 }
@@ -174,7 +174,7 @@ const FaultCase kFaultCases[] = {
        std::vector<int> drawn;  // overlays drawn on each frame from the end on
        std::vector<int> timer;  // the timer after each of those frames
        while (drawn.size() < 140 && !(p.app.gameMode == 1 && p.app.gameOverTimer == 0)) {
-         p.app.drawCount = 0;
+         p.app.recordCount = 0;
          p.h.Frame();
          drawn.push_back(Overlays(p.app));
          timer.push_back(p.app.gameOverTimer);

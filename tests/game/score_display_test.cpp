@@ -52,20 +52,20 @@ TEST_F(ScoreDisplayTest, ScoreLineStyle) {
   app.shownScore = 1234;
   h.Frame();
   const auto glyphs = play_test::RecordsOfBank(app, app.fontBank);
-  const float* first = nullptr;
-  for (const float* rec : glyphs) {
-    if (std::abs(rec[DrawField::kY] - 28) < 0.01f && first == nullptr) first = rec;
+  const DrawRecord* first = nullptr;
+  for (const DrawRecord* rec : glyphs) {
+    if (std::abs(rec->y - 28) < 0.01f && first == nullptr) first = rec;
   }
   ASSERT_NE(first, nullptr);
   // Centred at size 2: the leading space and seven digits measured, 14 each.
-  EXPECT_FLOAT_EQ(first[DrawField::kX], 320 - 56 + 14);
-  EXPECT_EQ(first[DrawField::kSizeX], 2);
-  EXPECT_FLOAT_EQ(first[DrawField::kAlpha], 0.8f);
-  EXPECT_EQ(first[DrawField::kRed], 100);
-  EXPECT_EQ(first[DrawField::kGreen], 255);
-  EXPECT_EQ(first[DrawField::kBlue], 100);
-  EXPECT_EQ(app.drawSizeX, 1) << "the drawing state is reset afterwards";
-  EXPECT_EQ(app.drawAlpha, 1);
+  EXPECT_FLOAT_EQ(first->x, 320 - 56 + 14);
+  EXPECT_EQ(first->sizeX, 2);
+  EXPECT_FLOAT_EQ(first->alpha, 0.8f);
+  EXPECT_EQ(first->red, 100);
+  EXPECT_EQ(first->green, 255);
+  EXPECT_EQ(first->blue, 100);
+  EXPECT_EQ(app.drawState.sizeX, 1) << "the drawing state is reset afterwards";
+  EXPECT_EQ(app.drawState.alpha, 1);
 }
 
 TEST_F(ScoreDisplayTest, PlaceLineShowsTheNextPlaceAndItsScore) {

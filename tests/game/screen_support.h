@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,8 @@ inline void BootToMenu(GameHarness& h) {
   h.Frame(40);
 }
 
-struct Record {
-  const float* f;
-  float kind() const { return f[0]; }
-};
-
-inline std::vector<Record> Records(const MyApp& app) {
-  std::vector<Record> out;
-  for (int i = 0; i + kDrawRecordFloats <= app.drawCount; i += kDrawRecordFloats) {
-    out.push_back({app.drawList.data() + i});
-  }
-  return out;
+inline std::span<const DrawRecord> Records(const MyApp& app) {
+  return app.DrawnRecords();
 }
 
 // The texts of this frame: runs of glyph records of the font bank on one baseline, with a
@@ -57,15 +49,15 @@ inline std::vector<std::string> DrawnTexts(const MyApp& app) {
   std::string run;
   float lastX = 0, lastY = 0, lastAdvance = 0;
   bool inRun = false;
-  for (const Record& r : Records(app)) {
-    bool glyph = r.kind() == static_cast<float>(app.fontBank) && r.f[6] >= 1 && r.f[6] <= 127;
+  for (const DrawRecord& r : Records(app)) {
+    bool glyph = r.kind == static_cast<float>(app.fontBank) && r.frame >= 1 && r.frame <= 127;
     if (!glyph) {
       if (inRun) texts.push_back(run);
       inRun = false;
       continue;
     }
-    float x = r.f[1], y = r.f[2];
-    char c = static_cast<char>(32 + static_cast<int>(r.f[6]));
+    float x = r.x, y = r.y;
+    char c = static_cast<char>(32 + static_cast<int>(r.frame));
     if (inRun && std::fabs(y - lastY) < 0.01f && x > lastX) {
       if (x - lastX > 1.6f * lastAdvance) run += ' ';
       run += c;
@@ -76,7 +68,7 @@ inline std::vector<std::string> DrawnTexts(const MyApp& app) {
     }
     lastX = x;
     lastY = y;
-    lastAdvance = 7 * r.f[4];
+    lastAdvance = 7 * r.sizeX;
   }
   if (inRun) texts.push_back(run);
   return texts;
@@ -92,8 +84,8 @@ inline bool Drew(const MyApp& app, const std::string& text) {
 // Image records of a bank and frame.
 inline int CountImages(const MyApp& app, int bank, int frame) {
   int n = 0;
-  for (const Record& r : Records(app)) {
-    if (r.kind() == static_cast<float>(bank) && static_cast<int>(r.f[6]) == frame) ++n;
+  for (const DrawRecord& r : Records(app)) {
+    if (r.kind == static_cast<float>(bank) && static_cast<int>(r.frame) == frame) ++n;
   }
   return n;
 }

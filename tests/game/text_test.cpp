@@ -29,9 +29,8 @@ class TextTest : public ::testing::Test {
 
   std::vector<Glyph> Glyphs() const {
     std::vector<Glyph> out;
-    for (const float* rec : play_test::RecordsOfBank(app, kFont)) {
-      out.push_back({rec[DrawField::kX], rec[DrawField::kY],
-                     static_cast<char>(32 + static_cast<int>(rec[DrawField::kFrame]))});
+    for (const DrawRecord* rec : play_test::RecordsOfBank(app, kFont)) {
+      out.push_back({rec->x, rec->y, static_cast<char>(32 + static_cast<int>(rec->frame))});
     }
     return out;
   }
@@ -86,9 +85,9 @@ TEST_F(TextTest, MeasureTruncatesAtEveryStep) {
   EXPECT_FLOAT_EQ(g[0].x, 90 + 10.5f);
   EXPECT_FLOAT_EQ(g[1].x, 90 + 21.0f);
   // The glyph records carry the drawing state.
-  const float* rec = play_test::RecordsOfBank(app, kFont)[0];
-  EXPECT_FLOAT_EQ(rec[DrawField::kSizeX], 1.5f);
-  EXPECT_FLOAT_EQ(rec[DrawField::kSizeY], 1.5f);
+  const DrawRecord* rec = play_test::RecordsOfBank(app, kFont)[0];
+  EXPECT_FLOAT_EQ(rec->sizeX, 1.5f);
+  EXPECT_FLOAT_EQ(rec->sizeY, 1.5f);
 }
 
 TEST_F(TextTest, LineBreakStartsOneLineLowerOneAdvanceIn) {
@@ -142,7 +141,7 @@ TEST_F(TextTest, RotationTurnsTheLine) {
   EXPECT_NEAR(g[0].x, 100, 1e-4);
   EXPECT_NEAR(g[0].y, 57, 1e-4);
   EXPECT_NEAR(g[1].y, 64, 1e-4);
-  EXPECT_FLOAT_EQ(play_test::RecordsOfBank(app, kFont)[0][3], -90);
+  EXPECT_FLOAT_EQ(play_test::RecordsOfBank(app, kFont)[0]->rotation, -90);
 }
 
 TEST_F(TextTest, BankOffsetChoosesTheDrawnBank) {

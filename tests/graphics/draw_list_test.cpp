@@ -3,6 +3,8 @@
 // out from the window size (without a render device the module only stores state).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "framework/app/app_module.h"
 #include "framework/graphics/graphics_module.h"
 #include "game/globals.h"
@@ -92,16 +94,17 @@ TEST_F(DrawList, TheRenderRateIsMeasuredBetweenRenders) {
 TEST_F(DrawList, At2499RecordsFurtherRecordsAreDropped) {
   app().CLS2D();
   for (int i = 0; i < 2498; ++i) app().Rect(1, 2, 3, 4);
-  EXPECT_EQ(app().drawCount, 2498 * 15);
+  EXPECT_EQ(app().recordCount, 2498);
   app().Line(5, 6, 7, 8);  // the 2499th still fits
-  EXPECT_EQ(app().drawCount, 37485);
+  EXPECT_EQ(app().recordCount, 2499);
   app().Rect(9, 9, 9, 9);
   app().DrawImg(0, 1, 1, 0);
   app().Tri(1, 2, 3, 4, 5, 6);
-  EXPECT_EQ(app().drawCount, 37485);
-  EXPECT_FLOAT_EQ(app().drawList[37470], kRecordLine);
+  EXPECT_EQ(app().recordCount, 2499);
+  EXPECT_FLOAT_EQ(app().drawList[2498].kind, kRecordLine);
+  EXPECT_FLOAT_EQ(app().drawList[2499].kind, 0) << "the last slot is never written";
   app().CLS2D();
-  EXPECT_EQ(app().drawCount, 0);
+  EXPECT_EQ(app().recordCount, 0);
 }
 
 TEST_F(DrawList, DoBGEasesAnEighthOfTheWayAndKeepsTargetsBelowMinus122) {
@@ -113,7 +116,7 @@ TEST_F(DrawList, DoBGEasesAnEighthOfTheWayAndKeepsTargetsBelowMinus122) {
   EXPECT_FLOAT_EQ(a.bgEasedBlue, 30);
   EXPECT_FLOAT_EQ(a.backgroundRed, 10);
   EXPECT_FLOAT_EQ(a.backgroundAlpha, 1);
-  EXPECT_EQ(a.drawCount, 0);
+  EXPECT_EQ(a.recordCount, 0);
 
   // -123 keeps each old target; -122 is a target of its own.
   a.DoBG(-123, -122, -500, 2.5f);
@@ -130,7 +133,7 @@ TEST_F(DrawList, DoBGEasesAnEighthOfTheWayAndKeepsTargetsBelowMinus122) {
 TEST_F(DrawList, RecordsCarryTheDrawingStateInTheirFixedFloats) {
   MyApp& a = app();
   a.CLS2D(1, 2, 3, 0.5f);
-  EXPECT_EQ(a.drawBlend, 1);
+  EXPECT_EQ(a.drawState.blend, 1);
   a.SetCol(10, 20, 30, 0.25f);
   a.SetCol(40, 50, 60);  // no alpha given: it stays
   a.SetSize(2);
@@ -139,17 +142,33 @@ TEST_F(DrawList, RecordsCarryTheDrawingStateInTheirFixedFloats) {
   a.SetSize(1, 3);
   a.Oval(5, 6, 7, 8);
   a.Tri(1, 2, 3, 4, 5, 6);
-  const float expected[3][14] = {
-      {7, 100, 200, -30, 2, 2, 3, 0.25f, 0, 0, 40, 50, 60, 1},
-      {kRecordOval, 5, 6, -30, 7, 8, 0, 0.25f, 0, 0, 40, 50, 60, 1},
-      {kRecordTriangle, 1, 2, 3, 4, 5, 6, 0.25f, 0, 0, 40, 50, 60, 1},
+  // The arguments and the state: an image, an oval, and a triangle whose points fill
+  // rotation, size and frame.
+  struct Want {
+    float kind, x, y, rotation, sizeX, sizeY, frame;
   };
-  for (int r = 0; r < 3; ++r) {
-    for (int f = 0; f < 14; ++f) {
-      if (f == 8 || f == 9) continue;  // never written
-      EXPECT_FLOAT_EQ(a.drawList[static_cast<std::size_t>(r * 15 + f)], expected[r][f]) << r << "/" << f;
-    }
+  const Want want[3] = {
+      {7, 100, 200, -30, 2, 2, 3}, {kRecordOval, 5, 6, -30, 7, 8, 0}, {kRecordTriangle, 1, 2, 3, 4, 5, 6}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    const DrawRecord& rec = a.drawList[r];
+    const Want& w = want[r];
+    EXPECT_FLOAT_EQ(rec.kind, w.kind) << r;
+    EXPECT_FLOAT_EQ(rec.x, w.x) << r;
+    EXPECT_FLOAT_EQ(rec.y, w.y) << r;
+    EXPECT_FLOAT_EQ(rec.rotation, w.rotation) << r;
+    EXPECT_FLOAT_EQ(rec.sizeX, w.sizeX) << r;
+    EXPECT_FLOAT_EQ(rec.sizeY, w.sizeY) << r;
+    EXPECT_FLOAT_EQ(rec.frame, w.frame) << r;
+    EXPECT_FLOAT_EQ(rec.alpha, 0.25f) << r;
+    EXPECT_FLOAT_EQ(rec.red, 40) << r;
+    EXPECT_FLOAT_EQ(rec.green, 50) << r;
+    EXPECT_FLOAT_EQ(rec.blue, 60) << r;
+    EXPECT_FLOAT_EQ(rec.blend, 1) << r;
   }
+  const DrawRecord& tri = a.drawList[2];
+  EXPECT_EQ(
+      (std::array{tri.x, tri.y, tri.TriangleX2(), tri.TriangleY2(), tri.TriangleX3(), tri.TriangleY3()}),
+      (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
   // CLS2D(-3717) keeps the background.
   a.CLS2D();
   EXPECT_FLOAT_EQ(a.backgroundRed, 1);

@@ -159,7 +159,7 @@ TEST(KeptFrames, OnlyAFrameDrawnFromUnchangedInputsIsKept) {
     std::function<void(MyApp&)> apply;
   };
   const Change changes[] = {
-      {"a float of the list", [](MyApp& a) { a.drawList[1] += 1; }},
+      {"a float of the list", [](MyApp& a) { a.drawList[0].x += 1; }},
       {"a record more", [](MyApp& a) { a.Rect(1, 1, 5, 5); }},
       {"the background colour", [](MyApp& a) { a.backgroundRed += 1; }},
       {"the picture level", [](MyApp& a) { a.imageScale = 0.25f; }},

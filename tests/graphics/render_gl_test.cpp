@@ -8,9 +8,9 @@
 #include <iostream>
 
 #include "framework/app/app_module.h"
-#include "framework/platform/app.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
+#include "framework/platform/app.h"
 #include "game/globals.h"
 #include "game/my_app.h"
 #include "tests/graphics/gl_fixture.h"
@@ -189,7 +189,7 @@ TEST(DrawListOnScreen, KeepingTheBatchAcrossEqualBlendsDrawsTheSamePictureInFewe
   a.imageInfo[2] = 96;
   a.fontBank = 0;
   QueueTextPage(a);
-  const int records = a.drawCount / 15;
+  const int records = a.recordCount;
 
   gw.device.flushOnEveryBlend = true;
   gw.device.fillAsClear = false;

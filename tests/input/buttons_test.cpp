@@ -32,7 +32,9 @@ class HitTest : public ::testing::Test {
     app.touchY[k] = y;
     app.pointerDown = 1;
   }
-  const float* LastRecord() const { return app.drawList.data() + app.drawCount - kDrawRecordFloats; }
+  const DrawRecord* LastRecord() const {
+    return &app.drawList[static_cast<std::size_t>(app.recordCount - 1)];
+  }
 
   GameHarness h;
   MyApp& app = *h.app;
@@ -110,24 +112,24 @@ TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
                       {150, 136, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    int before = app.drawCount;
+    int before = app.recordCount;
     EXPECT_EQ(app.Touch(84, 100, 200, 24), c.hit) << c.x << "," << c.y;
-    ASSERT_EQ(app.drawCount, before + kDrawRecordFloats);
-    const float* rec = LastRecord();
-    EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
-    EXPECT_EQ(rec[DrawField::kX], 84);
-    EXPECT_EQ(rec[DrawField::kY], 100);
-    EXPECT_EQ(rec[DrawField::kSizeX], 200);
-    EXPECT_EQ(rec[DrawField::kSizeY], 24);
+    ASSERT_EQ(app.recordCount, before + 1);
+    const DrawRecord* rec = LastRecord();
+    EXPECT_EQ(rec->kind, kRecordRect);
+    EXPECT_EQ(rec->x, 84);
+    EXPECT_EQ(rec->y, 100);
+    EXPECT_EQ(rec->sizeX, 200);
+    EXPECT_EQ(rec->sizeY, 24);
 
     // The two-argument form is the options box's row at x 84, 24 high.
     EXPECT_EQ(app.Touch(100, 200), c.hit) << c.x << "," << c.y;
     rec = LastRecord();
-    EXPECT_EQ(rec[DrawField::kKind], kRecordRect);
-    EXPECT_EQ(rec[DrawField::kX], 84);
-    EXPECT_EQ(rec[DrawField::kY], 100);
-    EXPECT_EQ(rec[DrawField::kSizeX], 200);
-    EXPECT_EQ(rec[DrawField::kSizeY], 24);
+    EXPECT_EQ(rec->kind, kRecordRect);
+    EXPECT_EQ(rec->x, 84);
+    EXPECT_EQ(rec->y, 100);
+    EXPECT_EQ(rec->sizeX, 200);
+    EXPECT_EQ(rec->sizeY, 24);
   }
 }
 
@@ -146,11 +148,11 @@ TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
     app.buttonHit = 7;
     EXPECT_EQ(app.Button(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
     EXPECT_EQ(app.buttonHit, c.hit);
-    const float* rec = LastRecord();
-    EXPECT_EQ(rec[DrawField::kKind], 5);
-    EXPECT_EQ(rec[DrawField::kX], 100);
-    EXPECT_EQ(rec[DrawField::kY], 100);
-    EXPECT_EQ(rec[DrawField::kFrame], 2);  // frame
+    const DrawRecord* rec = LastRecord();
+    EXPECT_EQ(rec->kind, 5);
+    EXPECT_EQ(rec->x, 100);
+    EXPECT_EQ(rec->y, 100);
+    EXPECT_EQ(rec->frame, 2);
 
     app.buttonHit = 7;
     EXPECT_EQ(app.Button0(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
@@ -164,12 +166,12 @@ TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
   EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
 
   // Twice the draw width doubles the hit width only.
-  app.drawSizeX = 2;
+  app.drawState.sizeX = 2;
   for (PointCase c : {PointCase{61, 100, 1}, {60, 100, 0}, {139, 100, 1}, {140, 100, 0}, {100, 90, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
     EXPECT_EQ(app.Button(5, 100, 100, 0), c.hit) << "size 2 at " << c.x << "," << c.y;
-    EXPECT_EQ(LastRecord()[4], 2);
+    EXPECT_EQ(LastRecord()->sizeX, 2);
   }
 }
 

@@ -306,8 +306,10 @@ struct GameDriver::World {
     for (float v : a.particles) {
       if (!Finite(v)) Fail("particle not finite");
     }
-    for (int i = 0; i < a.drawCount && i < kDrawListFloats; ++i) {
-      if (!Finite(a.drawList[static_cast<std::size_t>(i)])) Fail("draw record not finite");
+    for (const DrawRecord& rec : a.DrawnRecords()) {
+      for (const float v : rec.Floats()) {
+        if (!Finite(v)) Fail("draw record not finite");
+      }
     }
     for (float v : {a.dialAngle, a.dialTarget, a.panelWidth, a.creditsWidth, a.creditsScroll, jscrw, jscrh}) {
       if (!Finite(v)) Fail("screen position not finite");
