@@ -43,11 +43,12 @@ bool Orange(const Rgb& c) {
 }  // namespace
 
 bool MenuInPlace(const Shot& shot) {
-  // The panel's left edge comes to rest at x 500, sliding in from the right after a
-  // screen change and back from the left when the credits close: navy just right of it,
-  // blue background just left of it.
-  return Navy(Mean(shot, 504, 180, 60, 60, true)) && MenuBlue(Mean(shot, 470, 220, 24, 40, true)) &&
-         MenuBlue(Mean(shot, 400, 220, 60, 60, true));
+  // Everything on the menu slides in together, the side panel 8 pixels a frame: its left
+  // edge comes to rest at x 500 (from the right after a screen change, from the left when
+  // the credits close). Navy just right of that edge and blue background just left of it
+  // hold on the resting frame alone.
+  return Navy(Mean(shot, 501, 180, 6, 60, true)) && MenuBlue(Mean(shot, 488, 220, 8, 40, true)) &&
+         Navy(Mean(shot, 504, 180, 60, 60, true)) && MenuBlue(Mean(shot, 400, 220, 60, 60, true));
 }
 
 bool PlayShown(const Shot& shot) {
