@@ -352,6 +352,16 @@ String StateOf(const SaveScores& scores, SaveBadges badges = {}, int sound = 1) 
   return BuildSaveString(settings, badges, scores, 3);
 }
 
+// This copy's lists after it read `stored`, having last read or written `base`.
+SaveScores Merged(const SaveScores& base, const SaveScores& ours, const SaveScores& stored) {
+  SaveSettings settings{};
+  SaveBadges badges{};
+  SaveScores scores = ours;
+  ParseSaveString(StateOf(ours), settings, badges, scores, 3);
+  MergeStoredState(StateOf(base), StateOf(stored), settings, badges, scores, 3);
+  return scores;
+}
+
 TEST(SaveMerge, GamesTheOtherCopySavedJoinBothListsOnce) {
   struct Case {
     const char* name;
@@ -369,14 +379,7 @@ TEST(SaveMerge, GamesTheOtherCopySavedJoinBothListsOnce) {
       {"a damaged (all zero) stored difficulty brings nothing", Lists({500}, {500}),
        Lists({800, 500}, {800, 500}), Lists({}, {}), Lists({800, 500}, {800, 500})},
   };
-  for (const Case& c : cases) {
-    SaveSettings settings{};
-    SaveBadges badges{};
-    SaveScores scores = c.ours;
-    ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
-    MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
-    EXPECT_EQ(scores, c.merged) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Merged(c.base, c.ours, c.stored), c.merged) << c.name;
 }
 
 TEST(SaveMerge, BadgesAreUnitedAndTheOtherCopysSettingsWinOnlyOverUnchangedOnes) {
@@ -447,14 +450,7 @@ TEST(SaveMerge, StoredListsCountOnlyWhereTheyAreAheadOfTheBase) {
       {"a score changed by hand in both lists is put back", start, Play(start, {450}), changedByHand,
        Play(start, {450})},
   };
-  for (const Case& c : cases) {
-    SaveSettings settings{};
-    SaveBadges badges{};
-    SaveScores scores = c.ours;
-    ParseSaveString(StateOf(c.ours), settings, badges, scores, 3);
-    MergeStoredState(StateOf(c.base), StateOf(c.stored), settings, badges, scores, 3);
-    EXPECT_EQ(scores, c.merged) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Merged(c.base, c.ours, c.stored), c.merged) << c.name;
 }
 
 // Random histories with many equal scores (thirty values), where a last ten can follow on
@@ -472,22 +468,15 @@ TEST(SaveMerge, RandomHistoriesWithEqualScoresMoveOnlyForward) {
     for (int v : g) s = Play(s, {v});
     return s;
   };
-  auto merge = [](const SaveScores& base, const SaveScores& ours, const SaveScores& stored) {
-    SaveSettings settings{};
-    SaveBadges badges{};
-    SaveScores scores = ours;
-    MergeStoredState(StateOf(base), StateOf(stored), settings, badges, scores, 3);
-    return scores;
-  };
   for (int run = 0; run < 500; ++run) {
     const SaveScores older = play({}, games(0, 15));
     const std::vector<int> between = games(1, 9), ourGames = games(0, 4), theirGames = games(1, 9);
     const SaveScores base = play(older, between), ours = play(base, ourGames);
     std::vector<int> all = theirGames;
     all.insert(all.end(), ourGames.begin(), ourGames.end());
-    ASSERT_EQ(merge(base, ours, play(base, theirGames)), play(base, all))
+    ASSERT_EQ(Merged(base, ours, play(base, theirGames)), play(base, all))
         << "another copy ahead, run " << run;
-    ASSERT_EQ(merge(base, ours, older), ours) << "the file went back, run " << run;
+    ASSERT_EQ(Merged(base, ours, older), ours) << "the file went back, run " << run;
   }
 }
 
