@@ -1,9 +1,7 @@
 #include "game/globals.h"
 
-#include "game/my_app.h"
-
-float rawscrw = 640, rawscrh = 480;
-float jscrw = 640, jscrh = 480;
+float rawscrw = kDesignWidth, rawscrh = kDesignHeight;
+float jscrw = kDesignWidth, jscrh = kDesignHeight;
 int HasMusicStream = 1;
 int DebugMode = 0;
 int MaxGames = kMaxGames;
@@ -77,10 +75,8 @@ std::vector<String> BuildCredits() {
 }  // namespace
 
 void bbInit() {
-  rawscrw = 640;
-  rawscrh = 480;
-  jscrw = 640;
-  jscrh = 480;
+  rawscrw = jscrw = kDesignWidth;
+  rawscrh = jscrh = kDesignHeight;
   HasMusicStream = 1;
   DebugMode = 0;
   MaxGames = kMaxGames;
@@ -88,5 +84,3 @@ void bbInit() {
              "Fast", "Maybe TOO hard!\\nIf you like it like that"};
   CreditText = BuildCredits();
 }
-
-void bbMain() { new MyApp(); }

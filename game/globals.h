@@ -7,6 +7,11 @@
 
 inline constexpr int kMaxGames = 3;  // difficulties: Slow, Medium, Fast
 
+// The design size of the virtual screen: the layout is drawn for it and scaled to the
+// window, and the windowed mode opens at it.
+inline constexpr int kDesignWidth = 640;
+inline constexpr int kDesignHeight = 480;
+
 extern float rawscrw, rawscrh;  // design size of the virtual screen
 extern float jscrw, jscrh;      // current virtual screen size, recomputed every render
 extern int HasMusicStream;
@@ -19,5 +24,5 @@ extern std::vector<String> CreditText;
 
 // Sets the globals above to their start-up values.
 void bbInit();
-// Creates the one MyApp.
+// Creates the one MyApp (main.cpp).
 void bbMain();

@@ -1,9 +1,8 @@
 // The game object's hooks: start-up, the per-frame update order with the hot keys, the
-// input latches and the mode machine, suspend and resume, and the full-screen switch.
+// input latches and the mode machine, suspend and resume, and the render.
 #include "game/my_app.h"
 
 #include <array>
-#include <cmath>
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
@@ -13,23 +12,16 @@
 #include "framework/input/key_codes.h"
 #include "game/app/actions.h"
 #include "game/app/sounds.h"
-#include "game/save/settings_slots.h"
 
 namespace {
-
-// Window pixels to virtual-screen pixels. Before the first render has set the scale
-// there is nothing to divide by; the position is then taken as it is.
-int ToVirtual(float v, float scale) {
-  return static_cast<int>(scale > 0 ? v / scale : v);
-}
 
 // The screen the player sees, told to FROBBLE_STATS when it changes: end-to-end tests wait
 // for it before they send the keys meant for that screen.
 const char* ScreenName(const MyApp& app) {
-  if (app.loadStep > 0) return "screen_loading";
-  if (app.optionsOpen == 1) return "screen_options";
-  if (app.gameMode == 1) return app.creditsOpen == 1 ? "screen_credits" : "screen_menu";
-  if (app.gameMode == 10) return app.paused != 0 ? "screen_pause" : "screen_play";
+  if (app.loader.loadStep > 0) return "screen_loading";
+  if (app.options.optionsOpen) return "screen_options";
+  if (app.gameMode == GameMode::kMenu) return app.credits.creditsOpen ? "screen_credits" : "screen_menu";
+  if (app.gameMode == GameMode::kPlaying) return app.pause.paused ? "screen_pause" : "screen_play";
   return nullptr;  // a one-frame mode on the way to another
 }
 
@@ -42,13 +34,14 @@ const char* FocusName(const MyApp& app) {
   const auto at = [](const auto& names, int i) {
     return i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : nullptr;
   };
-  if (app.loadStep > 0 || app.optionsOpen == 1) return nullptr;
-  if (app.gameMode == 1 && app.creditsOpen == 0) {
-    if (app.menuFocus == 0) return "focus_gear";
-    if (app.menuFocus == 2) return "focus_panel";
-    return at(kDial, app.menuSelection);
+  if (app.loader.loadStep > 0 || app.options.optionsOpen) return nullptr;
+  if (app.gameMode == GameMode::kMenu && !app.credits.creditsOpen) {
+    if (app.menu.menuFocus == MenuFocus::kGear) return "focus_gear";
+    if (app.menu.menuFocus == MenuFocus::kPanel) return "focus_panel";
+    return at(kDial, app.menu.menuSelection);
   }
-  if (app.gameMode == 10 && app.paused != 0) return at(kPause, app.pauseCursor + 1);
+  if (app.gameMode == GameMode::kPlaying && app.pause.paused)
+    return at(kPause, static_cast<int>(app.pause.pauseCursor) + 1);
   return nullptr;
 }
 
@@ -70,200 +63,114 @@ void ReportScreen(const MyApp& app) {
 
 // Game paused by the framework on a loss of focus: shown fully open on return.
 void PauseForSuspend(MyApp& app) {
-  if (app.gameMode > 9) {
-    app.paused = 1;
-    app.pauseDir = 1;
-    app.pauseSlide = static_cast<int>(jscrh * 0.5f);
+  if (app.gameMode == GameMode::kPlaying || app.gameMode == GameMode::kNewGame) {
+    app.pause.ShowOpen();
   } else {
-    app.paused = 0;
-    app.pauseDir = 0;
-    app.pauseSlide = 0;
+    app.pause.Hide();
   }
+}
+
+void DrawDebugLine(DrawList& draw, const GameWindow& window) {
+  draw.ResetDraw();
+  draw.Text(16, jscrh - 16,
+            String::FromInt(window.renderFpsSmooth) + ":" + String::FromFloat(draw.screenScaleX) + "," +
+                String::FromFloat(draw.screenScaleY) + " - " + String::FromInt(draw.recordCount),
+            0, 0, 0);
+}
+
+}  // namespace
+
+void bbMain() { new MyApp(); }
+
+MyApp::MyApp() = default;
+
+MyApp::~MyApp() = default;
+
+int MyApp::OnCreate() {
+  gameMode = GameMode::kMenu;
+  _updateRate = 60;
+  _game->SetUpdateRate(60);
+  loader.Resized(_devWidth, _devHeight);
+  loader.Reload(banks, services_);
+  save.Reset();
+  save.Load();
+  return 0;
 }
 
 // Hot keys, each on a hit of this frame.
-void HandleHotKeys(MyApp& app) {
+void MyApp::HandleHotKeys() {
   if (KeyHit(Key::kF1) > 0) DebugMode = 1 - DebugMode;
-  if (KeyHit(Key::kF2) > 0) app.hudHidden = 1 - app.hudHidden;
-  if (KeyHit(Key::kF11) > 0) app.FullscreenFlip();
+  if (KeyHit(Key::kF2) > 0) play.hudHidden = !play.hudHidden;
+  if (KeyHit(Key::kF11) > 0) window.FullscreenFlip();
   if (KeyHit(Key::kF4) > 0 || KeyHit(KEY_CLOSE) > 0) Error("");  // quits at once, nothing saved
-}
-
-// Music follows the pause state; the device ignores requests that change nothing.
-void MusicFollowsPause(const MyApp& app) {
-  if (HasMusicStream == 1 && app.musicPlaying == 1) {
-    if (app.paused != 0) {
-      PauseMusic();
-    } else {
-      ResumeMusic();
-    }
-  }
-}
-
-// Smoothed over about ten updates, so one late frame barely moves it.
-void MeasureUpdateRate(MyApp& app) {
-  int now = Millisecs();
-  if (now - app.lastUpdateMillis >= 1)
-    app.updateFpsRaw = static_cast<int>(1000.0 / (now - app.lastUpdateMillis));
-  app.updateFps = static_cast<int>((app.updateFpsRaw + 9.0 * app.updateFps) / 10.0);
-  app.lastUpdateMillis = Millisecs();
-}
-
-// The mouse and every touch point in virtual-screen pixels; any touch counts as the
-// pointer held down, and so does a press that came and went since the last update.
-void SamplePointer(MyApp& app) {
-  app.pointerX = ToVirtual(MouseX(), app.screenScaleX);
-  app.pointerY = ToVirtual(MouseY(), app.screenScaleY);
-  app.pointerDown = KeyDownOrHit(kMouseLeftCode) ? 1 : 0;
-  for (int i = 0; i < kTouchPoints; ++i) {
-    auto k = static_cast<std::size_t>(i);
-    app.touchDown[k] = 0;
-    app.touchX[k] = kNoValue;
-    app.touchY[k] = kNoValue;
-    if (KeyDownOrHit(kTouchBaseCode + i)) {
-      app.touchDown[k] = 1;
-      app.touchX[k] = ToVirtual(TouchX(i), app.screenScaleX);
-      app.touchY[k] = ToVirtual(TouchY(i), app.screenScaleY);
-      app.pointerDown = 1;
-    }
-  }
-  if (app.pointerDown == 0) app.pointerLatch = 0;
 }
 
 // The key latch falls once no latching key is held. A fresh back press on the menu
 // closes the credits. While the options box is open both latches stay set, so the
 // screen below it takes no input.
-void UpdateLatches(MyApp& app) {
-  bool held = false;
-  for (int action : Action::kLatching) {
-    if (app.PlayKeyAll(action, 1) != 0) {
-      held = true;
-      break;
-    }
+void MyApp::UpdateLatches() {
+  input.ReleaseKeyLatch();
+  if (input.LatchesClear() && input.PlayKeyAll(Action::kBack, 1) != 0 && gameMode == GameMode::kMenu &&
+      (options.optionsOpen || credits.creditsOpen)) {
+    credits.Close();
+    input.Latch();
   }
-  if (!held) app.keyLatch = 0;
-  if (app.keyLatch == 0 && app.pointerLatch == 0 && app.PlayKeyAll(Action::kBack, 1) != 0 &&
-      app.gameMode == 1 && (app.optionsOpen == 1 || app.creditsOpen == 1)) {
-    app.creditsOpen = 0;
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
-  }
-  if (app.optionsOpen == 1) {
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
-  }
+  if (options.optionsOpen) input.Latch();
 }
 
 // The screen of the current mode.
-void RunMode(MyApp& app) {
-  switch (app.gameMode) {
-    case 1:
-      app.Menu();
-      if (app.gameMode == 1 || app.gameMode == 2) app.GameOver();
+void MyApp::RunMode() {
+  switch (gameMode) {
+    case GameMode::kMenu:
+      if (menu.Step(services_, options, credits)) {
+        gameMode = GameMode::kNewGame;
+      } else {
+        gameMode = gameOver.Step(services_, play, menu, gameMode);
+      }
       break;
-    case 2:
-      app.LoadMenu();
-      app.PlaySFX(Sfx::kJingle, 1.0f);
-      app.gameMode = 1;
-      app.GameOver();
+    case GameMode::kBackToMenu:
+      EnterScore(save.scoreTable, play.difficulty, play.score);
+      save.Save();
+      audio.PlaySFX(Sfx::kJingle, 1.0f);
+      gameMode = gameOver.Step(services_, play, menu, GameMode::kMenu);
       break;
-    case 10:
-      if (app.paused == 0) app.Game();
-      app.InGame();
-      // Once per frame: on the frame the overlay hands over (mode 2) the next frame
+    case GameMode::kPlaying:
+      if (!pause.paused) play.Step(services_);
+      pause.InGame(services_, play, options);
+      // Once per frame: on the frame the overlay hands over (kBackToMenu) the next frame
       // draws it over the menu.
-      if (app.gameMode == 10 && app.gameEnded > 0) app.GameOver();
+      if (play.gameEnded) gameMode = gameOver.Step(services_, play, menu, gameMode);
       break;
-    case 11:
-      app.LoadGame();
+    case GameMode::kNewGame:
+      play.StartNewGame(services_, menu.difficulty, menu.controlStyle);
+      pause.Reset();
+      gameOver.gameOverTimer = 0;
+      menu.SlideIn();  // the menu slides in again after the game
+      gameMode = GameMode::kPlaying;
       break;
     default:
       break;
   }
 }
 
-// The options box is drawn while open and while it slides out again.
-void SlideOptionBox(MyApp& app) {
-  if (app.optionsOpen == 1 || app.optionsSlide > 0) {
-    app.OptionBox();
-    if (app.optionsOpen == 0 && app.optionsSlide > 0) --app.optionsSlide;
-    if (app.optionsOpen == 1 && app.optionsSlide <= 29) ++app.optionsSlide;
-  }
-}
-
-// The credits widen the menu's side panel an eighth of the remaining way per frame,
-// snapping within 8 pixels; closed, they shrink it back the same way.
-void SlideCredits(MyApp& app) {
-  if (app.creditsOpen == 1) {
-    float target = jscrw - 140;
-    if (target > app.creditsWidth) {
-      app.creditsWidth += (target - app.creditsWidth) * 0.125f;
-      if (std::fabs(app.creditsWidth - target) < 8) app.creditsWidth = target;
-    }
-  } else if (app.creditsWidth > 0) {
-    app.creditsWidth -= app.creditsWidth * 0.125f;
-    if (app.creditsWidth < 8) app.creditsWidth = 0;
-  }
-}
-
-void DrawDebugLine(MyApp& app) {
-  app.ResetDraw();
-  app.Text(16, jscrh - 16,
-           String::FromInt(app.renderFpsSmooth) + ":" + String::FromFloat(app.screenScaleX) + "," +
-               String::FromFloat(app.screenScaleY) + " - " + String::FromInt(app.recordCount),
-           0, 0, 0);
-}
-
-}  // namespace
-
-MyApp::MyApp() {
-  for (std::size_t i = 0; i < sfxChannels.size(); ++i) sfxChannels[i] = static_cast<int>(i);
-}
-
-MyApp::~MyApp() = default;
-
-int MyApp::OnCreate() {
-  menuSelection = 1;
-  dialTarget = -32.0f;
-  gameMode = 1;
-  _updateRate = 60;
-  _game->SetUpdateRate(60);
-  knownDeviceWidth = _devWidth;
-  knownDeviceHeight = _devHeight;
-  Reload();
-  difficulty = 2;
-  menuSlide = -32;
-  paused = 0;
-  pauseDir = -1;
-  pauseSlide = -64;
-  settings.fill(0);
-  settings[Setting::kSoundMode] = SoundMode::kAll;
-  badges.fill(false);
-  scoreTable.fill(0);
-  Load();
-  for (std::size_t i = 0; i < sfxChannels.size(); ++i) sfxChannels[i] = static_cast<int>(i);
-  return 0;
-}
-
 int MyApp::OnUpdate() {
-  backHit[19] = KeyHit(KEY_BACK);
-  HandleHotKeys(*this);
-  MusicFollowsPause(*this);
-  MeasureUpdateRate(*this);
-  SamplePointer(*this);
-  UpdateLatches(*this);
+  HandleHotKeys();
+  audio.FollowPause(pause.paused);
+  window.MeasureUpdate();
+  input.Sample(draw.screenScaleX, draw.screenScaleY);
+  UpdateLatches();
 
-  if (loadStep == 0) {
-    RunMode(*this);
-    SlideOptionBox(*this);
-    SlideCredits(*this);
+  if (loader.loadStep == 0) {
+    RunMode();
+    options.Step(services_, gameMode == GameMode::kPlaying || gameMode == GameMode::kNewGame);
+    credits.Slide();
   }
 
   ReportScreen(*this);  // before the loader's last step: the screen shows from the next frame
   // Every loading step's frame is shown, the last one's too, however late the steps run.
-  ShowEveryUpdate(loadStep > 0);
-  if (loadStep > 0) Loader();
-  if (DebugMode == 1) DrawDebugLine(*this);
+  ShowEveryUpdate(loader.loadStep > 0);
+  if (loader.loadStep > 0) loader.Step(banks, services_);
+  if (DebugMode == 1) DrawDebugLine(draw, window);
   return 0;
 }
 
@@ -272,7 +179,7 @@ int MyApp::OnSuspend() {
   PauseForSuspend(*this);
   _updateRate = 5;
   _game->SetUpdateRate(5);
-  Save();
+  save.Save();
   return 0;
 }
 
@@ -284,12 +191,14 @@ int MyApp::OnResume() {
   return 0;
 }
 
-void MyApp::FullscreenFlip() {
-  BBVideoMode desktop = _game->DesktopVideoMode();
-  fullscreen = 1 - fullscreen;
-  if (fullscreen == 1) {
-    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
-  } else {
-    _game->OpenWindow(640, 480, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
-  }
+int MyApp::OnRender() {
+  window.MeasureRender();
+  const int W = DeviceWidth(), H = DeviceHeight();
+  // Nothing that the picture is drawn from changed since the frame on screen: the
+  // platform shows that frame again (when it still can) and nothing is drawn.
+  if (draw.SameAsDrawnFrame(W, H) && KeepPresentedFrame()) return 0;
+  // A new window size reloads the images at the detail that suits it.
+  if (loader.Resized(W, H)) loader.loadStep = 1;
+  draw.Render(W, H);
+  return 0;
 }

@@ -1,7 +1,7 @@
-// The draw list: the game describes each frame as 15-float records (draw_record.h) in
-// virtual-screen units (rectangle, oval, line, triangle or an image frame of a bank),
-// and OnRender replays them through the graphics module, scaled to the window,
-// repainting only what changed since the frame the back buffer holds (damage.h).
+// The draw list's records are 15-float records (draw_record.h) in virtual-screen units: a
+// rectangle, oval, line, triangle or an image frame of a bank.
+#include "game/app/draw_list.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "framework/graphics/backbuffer.h"
 #include "framework/graphics/graphics_device.h"
 #include "framework/graphics/graphics_module.h"
-#include "game/my_app.h"
+#include "game/globals.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr InkColour kInk[10] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0
 
 }  // namespace
 
-void MyApp::ResetDraw() {
+void DrawList::ResetDraw() {
   DrawState& d = drawState;
   d.sizeX = d.sizeY = 1;
   d.rotation = 0;
@@ -34,7 +34,7 @@ void MyApp::ResetDraw() {
   d.blend = 1;
 }
 
-void MyApp::CLS2D(float r, float g, float b, float a) {
+void DrawList::CLS2D(float r, float g, float b, float a) {
   if (r > kNoValue) {
     backgroundRed = r;
     backgroundGreen = g;
@@ -45,45 +45,34 @@ void MyApp::CLS2D(float r, float g, float b, float a) {
   recordCount = 0;
 }
 
-void MyApp::DoBG(int r, int g, int b, float a) {
-  if (r >= -122) bgTargetRed = static_cast<float>(r);
-  if (g >= -122) bgTargetGreen = static_cast<float>(g);
-  if (b >= -122) bgTargetBlue = static_cast<float>(b);
-  bgEasedRed = bgEasedRed - (bgEasedRed - bgTargetRed) * 0.125f;
-  bgEasedGreen = bgEasedGreen - (bgEasedGreen - bgTargetGreen) * 0.125f;
-  bgEasedBlue = bgEasedBlue - (bgEasedBlue - bgTargetBlue) * 0.125f;
-  float alpha = a == -123 ? 1.0f : std::clamp(a, 0.0f, 1.0f);
-  CLS2D(bgEasedRed, bgEasedGreen, bgEasedBlue, alpha);
-}
-
-void MyApp::SetSize(float sx, float sy) {
+void DrawList::SetSize(float sx, float sy) {
   drawState.sizeX = sx;
   drawState.sizeY = sy > kNoValue ? sy : sx;
 }
 
-void MyApp::SetRot(float angle) {
+void DrawList::SetRot(float angle) {
   drawState.rotation = -angle;
 }
 
-void MyApp::SetCol(float r, float g, float b, float a) {
+void DrawList::SetCol(float r, float g, float b, float a) {
   drawState.red = r;
   drawState.green = g;
   drawState.blue = b;
   if (a > kNoValue) drawState.alpha = a;
 }
 
-void MyApp::Alpha(float a) {
+void DrawList::Alpha(float a) {
   drawState.alpha = a;
 }
 
-void MyApp::Ink(int kind, float brightness) {
+void DrawList::Ink(int kind, float brightness) {
   const InkColour& c = kInk[kind >= 1 && kind <= 9 ? kind : 0];
   drawState.red = std::clamp(c.r * brightness * 255.0f, 0.0f, 255.0f);
   drawState.green = std::clamp(c.g * brightness * 255.0f, 0.0f, 255.0f);
   drawState.blue = std::clamp(c.b * brightness * 255.0f, 0.0f, 255.0f);
 }
 
-void MyApp::AppendRecord(float kind, float f1, float f2, float f3, float f4, float f5, float f6) {
+void DrawList::AppendRecord(float kind, float f1, float f2, float f3, float f4, float f5, float f6) {
   if (recordCount >= kDrawListLimit) return;  // full: dropped without a report
   // Fields 8, 9 and 14 are left as they are.
   DrawRecord& rec = drawList[static_cast<std::size_t>(recordCount)];
@@ -102,28 +91,28 @@ void MyApp::AppendRecord(float kind, float f1, float f2, float f3, float f4, flo
   ++recordCount;
 }
 
-void MyApp::DrawImg(int bank, float x, float y, int frame) {
+void DrawList::DrawImg(int bank, float x, float y, int frame) {
   AppendRecord(static_cast<float>(bank), x, y, drawState.rotation, drawState.sizeX, drawState.sizeY,
                static_cast<float>(frame));
 }
 
-void MyApp::Rect(float x, float y, float w, float h) {
+void DrawList::Rect(float x, float y, float w, float h) {
   AppendRecord(kRecordRect, x, y, drawState.rotation, w, h, 0);
 }
 
-void MyApp::Oval(float x, float y, float rx, float ry) {
+void DrawList::Oval(float x, float y, float rx, float ry) {
   AppendRecord(kRecordOval, x, y, drawState.rotation, rx, ry, 0);
 }
 
-void MyApp::Line(float x1, float y1, float x2, float y2) {
+void DrawList::Line(float x1, float y1, float x2, float y2) {
   AppendRecord(kRecordLine, x1, y1, drawState.rotation, x2, y2, 0);
 }
 
-void MyApp::Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
+void DrawList::Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
   AppendRecord(kRecordTriangle, x1, y1, x2, y2, x3, y3);
 }
 
-void MyApp::UpdateScale(int deviceWidth, int deviceHeight) {
+void DrawList::UpdateScale(int deviceWidth, int deviceHeight) {
   // A window with no area (minimised on some desktops) keeps the last layout rather than
   // dividing by zero.
   if (deviceWidth <= 0 || deviceHeight <= 0) return;
@@ -135,7 +124,7 @@ void MyApp::UpdateScale(int deviceWidth, int deviceHeight) {
   screenScaleX = screenScaleY = static_cast<float>(s);
   jscrw = static_cast<float>(W / s);
   jscrh = static_cast<float>(H / s);
-  landscape = jscrh <= jscrw ? 1 : 0;
+  landscape = jscrh <= jscrw;
 }
 
 namespace {
@@ -147,23 +136,7 @@ int FrameIndex(float f) {
 
 }  // namespace
 
-int MyApp::OnRender() {
-  // Render rate: the clock is read again for the division, as the update does.
-  if (Millisecs() - lastRenderMillis > 0) renderFps = 1000 / (Millisecs() - lastRenderMillis);
-  renderFpsSmooth = (renderFps + 9 * renderFpsSmooth) / 10;
-  lastRenderMillis = Millisecs();
-
-  const int W = DeviceWidth(), H = DeviceHeight();
-  // Nothing that the picture is drawn from changed since the frame on screen: the
-  // platform shows that frame again (when it still can) and nothing is drawn.
-  if (SameAsDrawnFrame(W, H) && KeepPresentedFrame()) return 0;
-
-  // A new window size reloads the images at the detail that suits it.
-  if (W != knownDeviceWidth || H != knownDeviceHeight) {
-    loadStep = 1;
-    knownDeviceWidth = W;
-    knownDeviceHeight = H;
-  }
+void DrawList::Render(int W, int H) {
   UpdateScale(W, H);
   const Damage redraw = PlanRedraw(W, H);
   if (redraw.full) {
@@ -183,10 +156,9 @@ int MyApp::OnRender() {
     SetRepainted(std::move(repainted));
   }
   RememberDrawnFrame(W, H);
-  return 0;
 }
 
-void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
+void DrawList::DrawFrame(int W, int H, const DamageRect* clip) {
   // The background covers the window one pixel beyond each edge. Nothing else clears the
   // screen, so a background alpha below 1 lets the previous picture show through.
   SetColor(backgroundRed, backgroundGreen, backgroundBlue);
@@ -221,18 +193,18 @@ void MyApp::DrawFrame(int W, int H, const DamageRect* clip) {
                                            sy * rec.TriangleY3()};
       DrawPoly(points);
     } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
-      const std::shared_ptr<Image>& image = imageBank[static_cast<std::size_t>(kind)];
+      const std::shared_ptr<Image>& image = banks_.imageBank[static_cast<std::size_t>(kind)];
       if (image) {
-        DrawImage2(image, sx * rec.x, sy * rec.y, rec.rotation, rec.sizeX * sx * imageScale,
-                   rec.sizeY * sy * imageScale, FrameIndex(rec.frame));
+        DrawImage2(image, sx * rec.x, sy * rec.y, rec.rotation, rec.sizeX * sx * banks_.imageScale,
+                   rec.sizeY * sy * banks_.imageScale, FrameIndex(rec.frame));
       }
     }
     // Any other code draws nothing; its colour and alpha are set all the same.
   }
 }
 
-Damage MyApp::PlanRedraw(int W, int H) {
-  const DamageView view{W, H, screenScaleX, screenScaleY, imageScale, imageBank};
+Damage DrawList::PlanRedraw(int W, int H) {
+  const DamageView view{W, H, screenScaleX, screenScaleY, banks_.imageScale, banks_.imageBank};
   const std::span<const DrawRecord> now = DrawnRecords();
   recordBounds.resize(now.size());
   for (std::size_t i = 0; i < now.size(); ++i) recordBounds[i] = RecordBounds(now[i], view);
@@ -250,15 +222,15 @@ Damage MyApp::PlanRedraw(int W, int H) {
   return f.history.Since(BackbufferAge(), W, H);
 }
 
-int MyApp::WholeRecords() const {
+int DrawList::WholeRecords() const {
   return std::clamp(recordCount, 0, kDrawListRecords);
 }
 
-std::span<const DrawRecord> MyApp::DrawnRecords() const {
+std::span<const DrawRecord> DrawList::DrawnRecords() const {
   return {drawList.data(), static_cast<std::size_t>(WholeRecords())};
 }
 
-bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
+bool DrawList::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   if (!SameViewAsDrawnFrame(deviceWidth, deviceHeight)) return false;
   const DrawnFrame& f = drawnFrame;
   const std::span<const DrawRecord> now = DrawnRecords();
@@ -266,7 +238,7 @@ bool MyApp::SameAsDrawnFrame(int deviceWidth, int deviceHeight) const {
          (now.empty() || std::memcmp(f.list.data(), now.data(), now.size_bytes()) == 0);
 }
 
-bool MyApp::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
+bool DrawList::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   const DrawnFrame& f = drawnFrame;
   // A background below full alpha lets the previous picture through: such frames
   // differ even when drawn from the same list.
@@ -275,24 +247,25 @@ bool MyApp::SameViewAsDrawnFrame(int deviceWidth, int deviceHeight) const {
   // change no pixel for many frames.
   if (f.background !=
           gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha) ||
-      f.imageScale != imageScale) {
+      f.imageScale != banks_.imageScale) {
     return false;
   }
   // A bank is the same picture only while the very image drawn then is still alive (a
   // new image could have been given the old one's address).
-  for (std::size_t b = 0; b < imageBank.size(); ++b) {
-    if (imageBank[b].get() != f.banks[b] || (f.banks[b] && f.bankRefs[b].expired())) return false;
+  const auto& images = banks_.imageBank;
+  for (std::size_t b = 0; b < images.size(); ++b) {
+    if (images[b].get() != f.banks[b] || (f.banks[b] && f.bankRefs[b].expired())) return false;
   }
   return true;
 }
 
-void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
+void DrawList::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   DrawnFrame& f = drawnFrame;
   f.valid = true;
   f.width = deviceWidth;
   f.height = deviceHeight;
   f.background = gxtkGraphics::PackColor(backgroundRed, backgroundGreen, backgroundBlue, backgroundAlpha);
-  f.imageScale = imageScale;
+  f.imageScale = banks_.imageScale;
   f.scaleX = screenScaleX;
   f.scaleY = screenScaleY;
   f.contextGeneration = gxtkGraphics::ContextGeneration();
@@ -300,8 +273,9 @@ void MyApp::RememberDrawnFrame(int deviceWidth, int deviceHeight) {
   const std::span<const DrawRecord> now = DrawnRecords();
   f.list.assign(now.begin(), now.end());
   f.bounds.swap(recordBounds);
-  for (std::size_t b = 0; b < imageBank.size(); ++b) {
-    f.banks[b] = imageBank[b].get();
-    f.bankRefs[b] = imageBank[b];
+  const auto& images = banks_.imageBank;
+  for (std::size_t b = 0; b < images.size(); ++b) {
+    f.banks[b] = images[b].get();
+    f.bankRefs[b] = images[b];
   }
 }

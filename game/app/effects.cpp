@@ -1,12 +1,15 @@
-// Stars drifting behind the play field and short-lived particles (sprites, blocks and
-// rising score numbers), both in fixed float pools of 10 floats per object. Random
-// values are drawn one statement at a time: the order of the draws is part of the game.
+// Random values are drawn one statement at a time: the order of the draws is part of
+// the game.
+#include "game/app/effects.h"
+
+#include <algorithm>
 #include <cmath>
 
 #include "framework/app/app_module.h"
+#include "framework/runtime/angles.h"
 #include "game/app/banks.h"
 #include "game/app/random.h"
-#include "game/my_app.h"
+#include "game/globals.h"
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr int kBlockKind = 16;
 float* Slot(std::array<float, kEffectPool>& pool, int index) {
   return pool.data() + static_cast<std::size_t>(index) * kEffectFloats;
 }
+const float* Slot(const std::array<float, kEffectPool>& pool, int index) {
+  return pool.data() + static_cast<std::size_t>(index) * kEffectFloats;
+}
 
 float NewLook() {
   return std::floor(Rnd() * 255.99f);
@@ -33,7 +39,18 @@ float NewSpeed() {
 
 }  // namespace
 
-void MyApp::ResetStars(int n) {
+void Effects::DoBG(DrawList& draw, int r, int g, int b, float a) {
+  if (r >= -122) bgTargetRed = static_cast<float>(r);
+  if (g >= -122) bgTargetGreen = static_cast<float>(g);
+  if (b >= -122) bgTargetBlue = static_cast<float>(b);
+  bgEasedRed = bgEasedRed - (bgEasedRed - bgTargetRed) * 0.125f;
+  bgEasedGreen = bgEasedGreen - (bgEasedGreen - bgTargetGreen) * 0.125f;
+  bgEasedBlue = bgEasedBlue - (bgEasedBlue - bgTargetBlue) * 0.125f;
+  float alpha = a == -123 ? 1.0f : std::clamp(a, 0.0f, 1.0f);
+  draw.CLS2D(bgEasedRed, bgEasedGreen, bgEasedBlue, alpha);
+}
+
+void Effects::ResetStars(int n) {
   if (n < 0) return;
   if (n > 0 && n < kStarLimit) starCount = n;
   SeedRnd(Millisecs());
@@ -48,9 +65,9 @@ void MyApp::ResetStars(int n) {
   }
 }
 
-void MyApp::DoStars(float dx, float dy) {
+void Effects::DoStars(DrawList& draw, float dx, float dy) {
   SeedRnd(Millisecs());
-  ResetDraw();
+  draw.ResetDraw();
   for (int i = 0; i <= starCount; ++i) {
     float* s = Slot(stars, i);
     s[kX] += dx * s[kSpeed];
@@ -81,20 +98,20 @@ void MyApp::DoStars(float dx, float dy) {
       s[kLook] = NewLook();
     }
     s[kAngle] += s[kSpin];
-    drawState.alpha = s[kSpeed];  // the faster stars are the brighter ones
-    drawState.rotation = -s[kAngle];
-    DrawImg(Bank::kFlowers, s[kX], s[kY], static_cast<int>(s[kLook]) % 16);
+    draw.drawState.alpha = s[kSpeed];  // the faster stars are the brighter ones
+    draw.drawState.rotation = -s[kAngle];
+    draw.DrawImg(Bank::kFlowers, s[kX], s[kY], static_cast<int>(s[kLook]) % 16);
   }
-  ResetDraw();
+  draw.ResetDraw();
 }
 
-void MyApp::ResetParticles(int n) {
+void Effects::ResetParticles(int n) {
   if (n < 0) return;
   if (n > 0 && n < kStarLimit) particleCount = n;
   for (int i = 0; i <= particleCount; ++i) Slot(particles, i)[kKind] = 0;
 }
 
-int MyApp::FreeParticle() {
+int Effects::FreeParticle() const {
   int found = -1;
   for (int i = 0; i <= particleCount; ++i) {
     if (Slot(particles, i)[kKind] == 0) found = i * kEffectFloats;
@@ -102,7 +119,7 @@ int MyApp::FreeParticle() {
   return found;
 }
 
-void MyApp::ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
+void Effects::ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
   if (angle == kNoValue) angle = Rnd() * 360;
   if (speed == kNoValue) speed = Rnd() * 5 + 3;
   const int at = FreeParticle();
@@ -124,7 +141,7 @@ void MyApp::ThrowParticle(float x, float y, int kind, int colour, float angle, f
   p[kValue] = std::floor(Rnd() * 255.99f);
 }
 
-void MyApp::AddParticle(int kind, float x, float y, float vx, float vy, float value, int colour, float life) {
+void Effects::AddParticle(int kind, float x, float y, float vx, float vy, float value, int colour, float life) {
   const int at = FreeParticle();
   if (at < 0) return;
   float* p = particles.data() + at;
@@ -140,13 +157,12 @@ void MyApp::AddParticle(int kind, float x, float y, float vx, float vy, float va
   p[kValue] = value;
 }
 
-void MyApp::Gimme(int points, float x, float y) {
-  score += points;
+void Effects::ShowPoints(int points, float x, float y) {
   AddParticle(kNumberKind, x, y, 0, -0.25f, static_cast<float>(points), 3, 0);
 }
 
-void MyApp::DoParticles(float size) {
-  ResetDraw();
+void Effects::DoParticles(DrawList& draw, float size) {
+  draw.ResetDraw();
   for (int i = 0; i <= particleCount; ++i) {
     float* p = Slot(particles, i);
     const auto kind = static_cast<int>(p[kKind]);
@@ -154,7 +170,7 @@ void MyApp::DoParticles(float size) {
     p[kX] += p[kVelX];
     p[kY] += p[kVelY];
     p[kAngle] += p[kSpin];
-    drawState.rotation = kind == kNumberKind ? 0 : -p[kAngle];
+    draw.drawState.rotation = kind == kNumberKind ? 0 : -p[kAngle];
     if (kind == 2) {
       p[kVelX] *= 0.95f;
       p[kVelY] += 0.2f;
@@ -163,19 +179,19 @@ void MyApp::DoParticles(float size) {
       p[kVelY] += 0.2f;
       if (p[kY] > p[kFloor]) p[kVelY] = Rnd() * 2 - 3;  // bounces off its floor
     }
-    drawState.alpha = p[kLife] > 1 ? 1 : p[kLife];
-    drawState.sizeX = drawState.sizeY = size;
-    Ink(static_cast<int>(p[kColour]), 1);
+    draw.drawState.alpha = p[kLife] > 1 ? 1 : p[kLife];
+    draw.drawState.sizeX = draw.drawState.sizeY = size;
+    draw.Ink(static_cast<int>(p[kColour]), 1);
     if (kind >= 1 && kind <= 9) {
-      DrawImg(Bank::kParts, p[kX], p[kY], static_cast<int>(p[kValue]));
+      draw.DrawImg(Bank::kParts, p[kX], p[kY], static_cast<int>(p[kValue]));
     } else if (kind == kBlockKind) {
-      Rect(std::floor(p[kX] / 16) * 16, std::floor(p[kY] / 16) * 16, 16, 16);
+      draw.Rect(std::floor(p[kX] / 16) * 16, std::floor(p[kY] / 16) * 16, 16, 16);
     } else if (kind == kNumberKind) {
-      Text(p[kX], p[kY], String::FromInt(static_cast<long long>(p[kValue])), 1, 1, 0);
+      draw.Text(p[kX], p[kY], String::FromInt(static_cast<long long>(p[kValue])), 1, 1, 0);
     }
     const float fade = kind == 4 ? 0.003f : kind == kBlockKind ? 0.013f : 0.01f;
     p[kLife] -= fade;
     if (p[kLife] < 0) p[kKind] = 0;
   }
-  ResetDraw();
+  draw.ResetDraw();
 }

@@ -1,18 +1,19 @@
-// Numbered sound effects on a ring of 24 channels, and one tune at a time on the music
-// channel, both obeying the sound mode (settings[Setting::kSoundMode]: 0 silent, 1 effects and music,
-// 2 effects only, 3 music only).
+// The sound mode is settings[Setting::kSoundMode]: 0 silent, 1 effects and music, 2
+// effects only, 3 music only.
+#include "game/app/game_audio.h"
+
 #include "framework/audio/audio_module.h"
-#include "game/my_app.h"
+#include "game/globals.h"
 #include "game/save/settings_slots.h"
 
 namespace {
 
-// Effects take channels 0-23; 24-31 stay free.
+// Effects take channels 0-23 in turn; 24-31 stay free.
 constexpr int kEffectSlots = 24;
 
 }  // namespace
 
-void MyApp::LoadSFX(int n) {
+void GameAudio::LoadSFX(int n) {
   if (n < 0 || n >= kSoundSlots) return;
   auto& slot = sounds[static_cast<std::size_t>(n)];
   slot = nullptr;
@@ -21,13 +22,13 @@ void MyApp::LoadSFX(int n) {
   slot = LoadSound("sfx/" + number + ".wav");
 }
 
-void MyApp::PlaySFX(int n, float rate, float volume, float pan) {
-  int mode = settings[Setting::kSoundMode];
+void GameAudio::PlaySFX(int n, float rate, float volume, float pan) {
+  int mode = settings_[Setting::kSoundMode];
   if (mode != SoundMode::kAll && mode != SoundMode::kEffectsOnly) return;
   if (n < 0 || n >= kSoundSlots || !sounds[static_cast<std::size_t>(n)]) return;
   sfxSlot = (sfxSlot + 1) % kEffectSlots;
   if (sfxSlot < 0) sfxSlot = 0;
-  int channel = sfxChannels[static_cast<std::size_t>(sfxSlot)];
+  const int channel = sfxSlot;
   // The oldest effect on this channel is cut off; the settings follow the start, as a
   // channel keeps the values last set on it.
   StopChannel(channel);
@@ -37,24 +38,35 @@ void MyApp::PlaySFX(int n, float rate, float volume, float pan) {
   SetChannelPan(channel, pan);
 }
 
-void MyApp::PlayTune(const String& name, int loop) {
+void GameAudio::PlayTune(const String& name, int loop) {
   // "-1" replays the tune last chosen, which is remembered even while music is off;
   // before any tune was chosen it names nothing.
   String tune = name == "-1" ? currentTune : name;
   if (tune.Empty()) return;
   currentTune = tune;
-  if (musicPlaying != 0) {
+  if (musicPlaying) {
     StopMusic();
-    musicPlaying = 0;
+    musicPlaying = false;
   }
-  int mode = settings[Setting::kSoundMode];
+  int mode = settings_[Setting::kSoundMode];
   if (mode == SoundMode::kAll || mode == SoundMode::kMusicOnly) {
     PlayMusic("sfx/" + tune + ".ogg", loop);
-    musicPlaying = 1;  // also for a file that could not be opened
+    musicPlaying = true;  // also for a file that could not be opened
   }
 }
 
-void MyApp::StopTune() {
+void GameAudio::StopTune() {
   StopMusic();
-  musicPlaying = 0;
+  musicPlaying = false;
+}
+
+void GameAudio::FollowPause(bool paused) const {
+  // The device ignores requests that change nothing.
+  if (HasMusicStream == 1 && musicPlaying) {
+    if (paused) {
+      PauseMusic();
+    } else {
+      ResumeMusic();
+    }
+  }
 }

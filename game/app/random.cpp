@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/app/app_module.h"
-#include "game/my_app.h"
 
 std::int32_t Seed = kInitialSeed;
 
@@ -25,14 +24,14 @@ float Rnd(float low, float high) { return low + (high - low) * Rnd(); }
 
 float Rnd(float range) { return Rnd() * range; }
 
-void MyApp::SeedRnd(int seed) {
+void SeedRnd(int seed) {
   if (seed == kSeedNoValue) seed = Millisecs();
   std::int32_t s = seed;
   for (int i = 0; i < kSeedRounds; ++i) s = NextSeed(s);
   Seed = s;
 }
 
-int MyApp::Rand(int low, int high) {
+int Rand(int low, int high) {
   float range = static_cast<float>(high) + 0.99f - static_cast<float>(low);
   return static_cast<int>(std::floor(static_cast<float>(low) + range * Rnd()));
 }

@@ -3,7 +3,8 @@
 // (backslash, n), alignment and the current draw rotation and size.
 #include <cmath>
 
-#include "game/my_app.h"
+#include "framework/runtime/angles.h"
+#include "game/app/draw_list.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ int Adjust(char16_t c) {
 
 }  // namespace
 
-int MyApp::Text(float x, float y, const String& text, float alignX, float alignY, int bankOffset) {
+void DrawList::Text(float x, float y, const String& text, float alignX, float alignY, int bankOffset) {
   const String s = " " + text;  // the leading space takes one advance and is never drawn
   const int n = s.Length();
-  const auto fontInfo = static_cast<std::size_t>(fontBank) * 3;
-  const auto w = static_cast<float>(imageInfo[fontInfo]);
-  const auto lineHeight = static_cast<float>(imageInfo[fontInfo + 1]);
+  const int fontBank = banks_.fontBank;
+  const auto w = static_cast<float>(banks_.Font().width);
+  const auto lineHeight = static_cast<float>(banks_.Font().height);
 
   // Width of the whole text as one line (line breaks measured as two characters); the
   // last character is not measured.
@@ -75,10 +76,9 @@ int MyApp::Text(float x, float y, const String& text, float alignX, float alignY
     px += U * std::sin(a4);
     py -= U * std::cos(a4);
   }
-  return 0;
 }
 
-String MyApp::rstr(int value, int width, const String& pad) {
+String rstr(int value, int width, const String& pad) {
   String padding;
   for (int i = 0; i < width + 1; ++i) padding += pad;
   String joined = padding + String::FromInt(value);

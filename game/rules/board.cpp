@@ -1,7 +1,6 @@
-// The board's cells, the player record and the set-up of a new game: a cleared board,
-// fresh stars and particles, the difficulty's fall speed, two pieces and a tune.
-#include "framework/app/app_module.h"
-#include "game/my_app.h"
+#include "game/rules/board.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,52 +12,94 @@ bool OnBoard(int column, int row) {
   return column >= 0 && column < kBoardColumns && row >= 0 && row < kBoardRows;
 }
 
+bool Occupied(const BoardCell& cell) {
+  return cell.value != 0;
+}
+
 }  // namespace
 
-BoardCell& MyApp::Cell(int column, int row) {
-  return board.at(CellIndex(column, row));
+BoardCell& Board::Cell(int column, int row) {
+  return cells.at(CellIndex(column, row));
 }
 
-const BoardCell& MyApp::CellOrEmpty(int column, int row) const {
+const BoardCell& Board::CellOrEmpty(int column, int row) const {
   static const BoardCell kEmpty{};
-  return OnBoard(column, row) ? board[CellIndex(column, row)] : kEmpty;
+  return OnBoard(column, row) ? cells[CellIndex(column, row)] : kEmpty;
 }
 
-int MyApp::LoadGame() {
-  gameMode = 10;
-  SeedRnd(Millisecs());
+bool Board::EaseCell(int c, int r, float step, bool& landed) {
+  BoardCell& cell = Cell(c, r);
+  bool moved = false;
+  if (cell.offsetX < 0) {
+    cell.offsetX += step;
+    if (cell.offsetX > 0) cell.offsetX = 0;
+    moved = true;
+  }
+  if (cell.offsetY < 0) {
+    cell.offsetY += step;
+    // Only overshooting 0 counts as the landing, not arriving on it exactly.
+    if (cell.offsetY > 0) {
+      cell.offsetY = 0;
+      const BoardCell& below = CellOrEmpty(c, r + 1);
+      if (r == kBoardRows - 1 || (Occupied(below) && below.offsetX == 0)) landed = true;
+    }
+    moved = true;
+  }
+  if (cell.offsetX > 0) {
+    cell.offsetX = std::max(0.0f, cell.offsetX - step);
+    moved = true;
+  }
+  if (cell.offsetY > 0) {
+    cell.offsetY = std::max(0.0f, cell.offsetY - step);
+    moved = true;
+  }
+  return moved;
+}
 
-  board.fill(BoardCell{});
-  ResetStars(25);
-  particleCount = 250;
-  for (std::size_t i = 0; i < particles.size(); i += kEffectFloats) particles[i] = 0;
-  players.fill(PlayerRecord{});
+bool Board::DropIntoGap(int c, int r) {
+  BoardCell& cell = Cell(c, r);
+  if (r >= kBoardRows - 1 || cell.value <= 0 || !cell.AtRest()) return false;
+  BoardCell& below = Cell(c, r + 1);
+  if (Occupied(below) || !below.AtRest()) return false;
+  below.value = cell.value;
+  cell.value = 0;
+  below.offsetY = -1;
+  return true;
+}
 
-  paused = 0;
-  // The pause screen slides in from out of sight, wherever a suspend in the menu or the
-  // last game's resume left it.
-  pauseDir = -1;
-  pauseSlide = -64;
-  score = 0;
-  gameEnded = 0;
-  gameOverTimer = 0;
-  gameQuit = 0;
-  lastUpFrame = -5000;
-  shownScore = 0;  // the score line counts up from 0, not down from the last game
-  // A tap, drag or drop begun during the last game, its overlay or a quit must not act on
-  // this one.
-  tapSpin = 0;
-  swipeDrop = 0;
-  swipeState = 0;
-  swipeSteps = 0;
-  swipeStartX = swipeStartY = -1;
+bool Board::SolidAndSupported(int x, int y, int w, int h, int colour) const {
+  for (int xx = x; xx <= x + w; ++xx) {
+    for (int yy = y; yy <= y + h; ++yy) {
+      if (CellOrEmpty(xx, yy).value != colour) return false;
+      if (yy <= kBoardRows - 2 && !Occupied(CellOrEmpty(xx, yy + 1))) return false;
+    }
+  }
+  return true;
+}
 
-  PlayerRecord& p = players[0];
-  p.fallSpeed = difficulty == 1 ? 0.015f : difficulty == 3 ? 0.06f : 0.03f;
-  p.spinLatch = 500;  // a turn key still held from the menu does nothing until released
-  NextBlock(0);       // fills the waiting piece
-  NextBlock(0);       // which becomes the falling one
+// Rectangles of (w + 1) x (h + 1) cells: at least 3 x 3, or a full row (h = 0, w = 8).
+ClearSearch Board::MarkClears() {
+  ClearSearch found;
+  for (int h = 0; h < kBoardRows; ++h) {
+    if (h == 1) continue;
+    for (int w = h == 0 ? kBoardColumns - 1 : 2; w < kBoardColumns; ++w) {
+      for (int x = 0; x + w < kBoardColumns; ++x) {
+        for (int y = 0; y + h < kBoardRows; ++y) {
+          const int k = Cell(x, y).value;
+          if (k <= 0 || Cell(x + w, y + h).value != k || !SolidAndSupported(x, y, w, h, k)) continue;
+          for (int xx = x; xx <= x + w; ++xx) {
+            for (int yy = y; yy <= y + h; ++yy) Cell(xx, yy).marked = true;
+          }
+          found.clearFound = true;
+          found.centreX = static_cast<float>(x) + static_cast<float>(w) / 2;
+          found.centreY = static_cast<float>(y) + static_cast<float>(h) / 2;
+        }
+      }
+    }
+  }
+  return found;
+}
 
-  PlayTune(Rand(1) == 0 ? "Frobble" : "Frobbler", 1);
-  return 0;
+int Board::MarkedCells() const {
+  return static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const BoardCell& cell) { return cell.marked; }));
 }

@@ -3,45 +3,40 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/my_app.h"
+#include "game/globals.h"
+#include "game/rules/play.h"
 
-namespace {
-
-constexpr int kTopTen = 10;
-
-}  // namespace
-
-int MyApp::ScoreDisplay() {
+void Play::ScoreDisplay(Services& s) {
   // A sixth of the gap a frame, snapping within 6 points; kept up while hidden too.
   shownScore += (score - shownScore) / 6;
   if (std::abs(shownScore - score) < 6) shownScore = score;
-  if (hudHidden == 1) return 0;
+  if (hudHidden) return;
 
-  drawState.rotation = 0;
-  SetCol(100, 255, 100, 0.8f);
-  drawState.blend = 1;
-  SetSize(2);
-  Text(jscrw * 0.5f, 28, rstr(shownScore, 8, "0"), 1, 1, 0);
+  DrawList& d = s.draw;
+  d.drawState.rotation = 0;
+  d.SetCol(100, 255, 100, 0.8f);
+  d.drawState.blend = 1;
+  d.SetSize(2);
+  d.Text(jscrw * 0.5f, 28, rstr(shownScore, 8, "0"), 1, 1, 0);
 
   // The best place not yet passed: an empty entry or one below the score is passed.
-  const int row = std::clamp(difficulty, 1, kMaxGames) - 1;
-  const int* top = scoreTable.data() + static_cast<std::ptrdiff_t>(kTopTen * row);
-  int place = kTopTen - 1;
-  int target = top[place];
-  for (int k = kTopTen - 1; k >= 1; --k) {
-    if (!(top[k] < score || top[k] == 0)) break;
+  const int row = ScoreLayout::Row(difficulty);
+  auto top = [&s, row](int k) { return s.save.scoreTable[static_cast<std::size_t>(ScoreLayout::TopIndex(row, k))]; };
+  int place = kScorePlaces - 1;
+  int target = top(place);
+  for (int k = kScorePlaces - 1; k >= 1; --k) {
+    if (!(top(k) < score || top(k) == 0)) break;
     place = k - 1;
-    target = top[k - 1];
+    target = top(k - 1);
   }
-  SetCol(255, 255, 100, 0.8f);
-  SetSize(1);
-  Text(jscrw * 0.5f, 10, Nth(place + 1) + " " + rstr(target, 8, "0"), 1, 1, 0);
+  d.SetCol(255, 255, 100, 0.8f);
+  d.SetSize(1);
+  d.Text(jscrw * 0.5f, 10, Nth(place + 1) + " " + rstr(target, 8, "0"), 1, 1, 0);
 
-  ResetDraw();
-  return 0;
+  d.ResetDraw();
 }
 
-String MyApp::Nth(int n) {
+String Nth(int n) {
   if (n < 1 || n > 30) return String();
   const int lastDigit = n % 10;
   const char* suffix = "th";

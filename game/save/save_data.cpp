@@ -1,4 +1,4 @@
-// The save string and MyApp's Save and Load. The field order, the checksums and the
+// The save string, the score tables' entries and SaveData's Save and Load. The field order, the checksums and the
 // fix-ups are the stored file format: files written by earlier runs must read back
 // exactly, so every sum here wraps at 32 bits the way the format was first written.
 #include "game/save/save_data.h"
@@ -33,17 +33,12 @@ void SetScore(SaveScores& scores, int index, int value) {
   if (index >= 0 && index < kScoreTableSize) scores[static_cast<std::size_t>(index)] = value;
 }
 
-// Row r pairs the top-ten entry k with the last-ten entry k.
-int TopIndex(int row, int k) {
-  return 10 * row + k;
-}
-int LastIndex(int row, int k, int maxGames) {
-  return 10 * row + 10 * maxGames + k;
-}
+using ScoreLayout::LastIndex;
+using ScoreLayout::TopIndex;
 
 std::uint32_t RowSum(const SaveScores& scores, int row, int maxGames) {
   std::uint32_t sum = 0;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < kScorePlaces; ++k) {
     sum += U(k + 4) * U(ScoreAt(scores, TopIndex(row, k)));
     sum += U(row + 3 + k) * U(ScoreAt(scores, LastIndex(row, k, maxGames)));
   }
@@ -112,7 +107,7 @@ String BuildSaveString(const SaveSettings& settings, const SaveBadges& badges, c
   // Five rows past the real ones repeat the last-ten rows and the unused tail; readers
   // ignore them, but the format has them.
   for (int r = 0; r < maxGames + 5; ++r) {
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < kScorePlaces; ++k) {
       AppendField(out, ScoreAt(scores, TopIndex(r, k)));
       AppendField(out, ScoreAt(scores, LastIndex(r, k, maxGames)));
     }
@@ -220,14 +215,14 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
 
   for (int r = 0; r < maxGames; ++r) {
     if (!(base + kRowFields - 1 < n)) continue;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < kScorePlaces; ++k) {
       SetScore(scores, TopIndex(r, k), field(base + 2 * k));
       SetScore(scores, LastIndex(r, k, maxGames), field(base + 2 * k + 1));
     }
     bool valid = S(RowSum(scores, r, maxGames)) == field(base + kRowFields - 1);
     base += kRowFields;
     if (!valid) {
-      for (int k = 0; k < 10; ++k) {
+      for (int k = 0; k < kScorePlaces; ++k) {
         SetScore(scores, TopIndex(r, k), 0);
         SetScore(scores, LastIndex(r, k, maxGames), 0);
       }
@@ -237,10 +232,37 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
   return messages;
 }
 
-int MyApp::Save() {
+int TopTenRank(const ScoreTable& scores, int difficulty, int score) {
+  const int row = ScoreLayout::Row(difficulty);
+  for (int k = 0; k < kScorePlaces; ++k) {
+    if (score >= ScoreAt(scores, TopIndex(row, k))) return k + 1;
+  }
+  return 0;
+}
+
+void EnterScore(ScoreTable& scores, int difficulty, int score) {
+  const int row = ScoreLayout::Row(difficulty);
+  for (int k = 0; k < kScorePlaces; ++k) {
+    if (ScoreAt(scores, TopIndex(row, k)) < score) {
+      for (int j = kScorePlaces - 1; j > k; --j) SetScore(scores, TopIndex(row, j), ScoreAt(scores, TopIndex(row, j - 1)));
+      SetScore(scores, TopIndex(row, k), score);
+      break;
+    }
+  }
+  for (int j = kScorePlaces - 1; j > 0; --j) SetScore(scores, LastIndex(row, j), ScoreAt(scores, LastIndex(row, j - 1)));
+  SetScore(scores, LastIndex(row, 0), score);
+}
+
+void SaveData::Reset() {
+  ResetSettings(settings);
+  badges.fill(false);
+  scoreTable.fill(0);
+}
+
+void SaveData::Save() {
   String text = BuildSaveString(settings, badges, scoreTable, MaxGames);
   // Nothing changed since the last load or save: the file already says this.
-  if (text == storedState) return 0;
+  if (text == storedState) return;
   StateLock lock;
   String stored = LoadState();
   // A save that reported failure can still have reached the disk (a rewrite in place whose
@@ -264,14 +286,12 @@ int MyApp::Save() {
     MoveStoredState(storedState, earlierStates, text);
     unconfirmedState = String();
   }
-  return 0;
 }
 
-int MyApp::Load() {
+void SaveData::Load() {
   String text = LoadState();
   storedState = text;
   unconfirmedState = String();
   if (DebugMode == 1) Print(text);
   for (const String& line : ParseSaveString(text, settings, badges, scoreTable, MaxGames)) Print(line);
-  return 0;
 }

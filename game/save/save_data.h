@@ -1,7 +1,7 @@
-// The save string: option values, badge flags and score tables as decimal fields, each
-// followed by "|", with a checksum per section. Building and reading the string are pure
-// functions here, so they can be checked without a game; MyApp::Save and MyApp::Load
-// (save_data.cpp) join them to the state store and the console log.
+// The save data and its string: option values, badge flags and score tables as decimal
+// fields, each followed by "|", with a checksum per section. Building and reading the
+// string are pure functions here, so they can be checked without a game; SaveData's Save
+// and Load (save_data.cpp) join them to the state store and the console log.
 #pragma once
 
 #include <array>
@@ -11,11 +11,40 @@
 #include <vector>
 
 #include "framework/runtime/string.h"
-#include "game/my_app.h"
+#include "game/save/score_table.h"
+
+inline constexpr int kSettings = 25;
+inline constexpr int kBadges = 256;
 
 using SaveSettings = std::array<int, kSettings>;
 using SaveBadges = std::array<bool, kBadges>;
-using SaveScores = std::array<int, kScoreTableSize>;
+using SaveScores = ScoreTable;
+
+// What the game keeps between runs: the settings, the badges and the score tables, and
+// what this copy knows of the state file so that other copies' games are merged in.
+class SaveData {
+ public:
+  // Writes the values when they differ from the file as this copy last knew it, first
+  // merging in what another copy saved meanwhile.
+  void Save();
+  // Reads the state file over the values and prints what it found.
+  void Load();
+  // The values of a first run: sound on, no badges, empty score tables.
+  void Reset();
+
+  SaveSettings settings{};
+  SaveBadges badges{};
+  ScoreTable scoreTable{};
+  // The state text as this copy last loaded or saved it: a save happens only when the
+  // values differ from it, and other copies' games are merged in relative to it.
+  String storedState;
+  // The text of the last save when it reported failure (empty otherwise): it may be on
+  // disk all the same, and then it is not another copy's state.
+  String unconfirmedState;
+  // The states this copy read or wrote before storedState, oldest first (a bounded
+  // number): a file that holds their score lists again went back, not ahead.
+  std::vector<String> earlierStates;
+};
 
 // Settings, badge words and maxGames + 5 score rows of 21 fields: 203 fields for three
 // difficulties. Checksums are sums in 32-bit wrap-around, as the stored files have them.

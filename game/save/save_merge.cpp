@@ -27,13 +27,14 @@ Parsed Parse(const String& text, int maxGames) {
 
 using Row = std::vector<int>;
 
-Row RowAt(const SaveScores& scores, int row) {
-  auto first = scores.begin() + 10 * row;
-  return Row(first, first + 10);
+// The ten entries of a list from its first index (ScoreLayout).
+Row RowAt(const SaveScores& scores, int first) {
+  auto from = scores.begin() + first;
+  return Row(from, from + kScorePlaces);
 }
 
-void SetRow(SaveScores& scores, int row, const Row& values) {
-  std::copy(values.begin(), values.begin() + 10, scores.begin() + 10 * row);
+void SetRow(SaveScores& scores, int first, const Row& values) {
+  std::copy(values.begin(), values.begin() + kScorePlaces, scores.begin() + first);
 }
 
 // The entries of `list` that `from` does not hold, counted as a multiset.
@@ -57,7 +58,7 @@ Row MergeTop(const Row& base, const Row& ours, const Row& stored) {
   Row merged = stored;
   for (int v : Less(ours, base)) merged.push_back(v);
   std::stable_sort(merged.begin(), merged.end(), std::greater<int>());
-  merged.resize(10);
+  merged.resize(kScorePlaces);
   return merged;
 }
 
@@ -66,7 +67,7 @@ Row MergeTop(const Row& base, const Row& ours, const Row& stored) {
 // entry of `list` follows on from `base`.
 std::size_t NewInFront(const Row& base, const Row& list) {
   std::size_t shift = 0;
-  while (shift < 10 && !std::equal(list.begin() + static_cast<long>(shift), list.end(), base.begin()))
+  while (shift < kScorePlaces && !std::equal(list.begin() + static_cast<long>(shift), list.end(), base.begin()))
     ++shift;
   return shift;
 }
@@ -78,7 +79,7 @@ Row MergeLast(const Row& base, const Row& ours, const Row& stored) {
   Row merged(ours.begin(), ours.begin() + static_cast<long>(ourNew));
   merged.insert(merged.end(), stored.begin(), stored.begin() + static_cast<long>(theirNew));
   merged.insert(merged.end(), base.begin(), base.end());
-  merged.resize(10);
+  merged.resize(kScorePlaces);
   return merged;
 }
 
@@ -138,7 +139,7 @@ void MergeStoredState(const String& base, const String& stored, SaveSettings& se
   if (now.settingsValid && settings == was.settings) settings = now.settings;
   for (std::size_t i = 0; i < badges.size(); ++i) badges[i] = badges[i] || now.badges[i];
   for (int d = 0; d < maxGames; ++d) {
-    const int top = d, last = maxGames + d;
+    const int top = ScoreLayout::TopIndex(d, 0), last = ScoreLayout::LastIndex(d, 0, maxGames);
     if (AllZero(RowAt(now.scores, top)) && AllZero(RowAt(now.scores, last))) continue;
     if (SeenBefore(before, now, top, last) || !StoredIsAhead(RowAt(was.scores, top), RowAt(was.scores, last),
                                                              RowAt(now.scores, top), RowAt(now.scores, last)))

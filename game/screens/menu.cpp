@@ -1,18 +1,21 @@
-// The main menu (game mode 1): the turning difficulty dial with its hub gear, the side
-// panel with the score lists of the chosen difficulty, the start icon and the rule hint.
-// Input and drawing happen in the same call each frame; the credits view that the panel
-// opens is drawn last (credits.cpp) and the options box by OnUpdate (options.cpp).
+// The menu's parts are drawn and acted on in the order of the frame: title, panel,
+// start icon, score lists, dial, maker's logo and the credits view.
+#include "game/screens/menu.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
+#include "framework/runtime/angles.h"
 #include "game/app/actions.h"
 #include "game/app/banks.h"
 #include "game/app/sounds.h"
-#include "game/my_app.h"
+#include "game/globals.h"
+#include "game/screens/credits.h"
 #include "game/screens/menu_layout.h"
+#include "game/screens/options.h"
 
 namespace {
 
@@ -20,79 +23,92 @@ constexpr float kStepAngle = -32;   // dial angle per item
 constexpr float kRepeatStart = 30;  // frames before the first auto-repeat of up/down
 constexpr float kRepeatFloor = 3;   // the fastest auto-repeat
 
-bool NoOverlay(const MyApp& app) {
-  return app.optionsOpen == 0 && app.creditsOpen == 0;
+// What a menu frame works on: the menu's own state, the shared services and the two
+// views that open over it.
+struct MenuFrame {
+  MenuScreen& m;
+  Services& s;
+  OptionsBox& options;
+  Credits& credits;
+  bool newGame = false;  // a press on the dial asked for a game
+};
+
+bool NoOverlay(const MenuFrame& f) {
+  return !f.options.optionsOpen && !f.credits.creditsOpen;
 }
-bool LatchesClear(const MyApp& app) {
-  return app.keyLatch == 0 && app.pointerLatch == 0;
+bool LatchesClear(const MenuFrame& f) {
+  return f.s.input.LatchesClear();
+}
+// The key and pointer latches set: what is held now acts no more until released.
+void Latch(MenuFrame& f) {
+  f.s.input.Latch();
 }
 
 // A score list of the side panel: a heading, then one right-aligned entry per line.
-String ScoreList(MyApp& app, const char* heading, const char* single, int rows, int first) {
+String ScoreList(MenuFrame& f, const char* heading, const char* single, int rows, int first) {
   String text = rows == 1 ? String(single) : String(heading) + rows;
   for (int i = 0; i < rows; ++i) {
     text += "\\n";
-    text += app.rstr(app.scoreTable[static_cast<std::size_t>(first + i)], 11, " ");
+    text += rstr(f.s.save.scoreTable[static_cast<std::size_t>(first + i)], 11, " ");
   }
   return text;
 }
 
-void DrawScoreLists(MyApp& app) {
-  int lineHeight = static_cast<int>(
-      1.5f * static_cast<float>(app.imageInfo[static_cast<std::size_t>(app.fontBank) * 3 + 1]));
+void DrawScoreLists(MenuFrame& f) {
+  const int lineHeight = static_cast<int>(1.5f * static_cast<float>(f.s.banks.Font().height));
   // Without a font there is no line height; the lists then take their full ten rows.
-  int rows = 10;
+  int rows = kScorePlaces;
   if (lineHeight > 0) rows = static_cast<int>(jscrh - 90 - jscrh / 2) / lineHeight;
-  rows = std::clamp(rows, 1, 10);
-  const float x = jscrw - app.panelWidth - 4.0f * static_cast<float>(app.menuSlide) + 20;
-  const int top = (std::clamp(app.difficulty, 1, MaxGames) - 1) * 10;
-  const int last = top + 10 * MaxGames;
-  String topText = ScoreList(app, "Top ", "Highscore", rows, top);
-  String lastText = ScoreList(app, "Last ", "Last", rows, last);
-  if (app.optionsOpen == 1) return;
-  app.SetSize(1.5f);
-  app.SetCol(255, 200, 100);
-  app.Alpha(1);
-  app.Text(x, 60, topText, 0, 0, 0);
-  app.SetCol(200, 255, 100);
-  app.Text(x, jscrh / 2 + 20, lastText, 0, 0, 0);
+  rows = std::clamp(rows, 1, kScorePlaces);
+  const float x = jscrw - f.m.panelWidth - 4.0f * static_cast<float>(f.m.menuSlide) + 20;
+  const int row = ScoreLayout::Row(f.m.difficulty);
+  const int top = ScoreLayout::TopIndex(row, 0), last = ScoreLayout::LastIndex(row, 0);
+  String topText = ScoreList(f, "Top ", "Highscore", rows, top);
+  String lastText = ScoreList(f, "Last ", "Last", rows, last);
+  if (f.options.optionsOpen) return;
+  f.s.draw.SetSize(1.5f);
+  f.s.draw.SetCol(255, 200, 100);
+  f.s.draw.Alpha(1);
+  f.s.draw.Text(x, 60, topText, 0, 0, 0);
+  f.s.draw.SetCol(200, 255, 100);
+  f.s.draw.Text(x, jscrh / 2 + 20, lastText, 0, 0, 0);
 }
 
 // The dial's target follows its drag spin; the shown angle eases an eighth of the way
 // there per frame and snaps once within half a degree.
-void MoveDial(MyApp& app) {
-  if (app.dialSpin != 0) {
-    app.dialTarget += app.dialSpin;
-    app.dialSpin *= 0.75f;
-    if (std::fabs(app.dialSpin) < 1) app.dialSpin = 0;
+void MoveDial(MenuFrame& f) {
+  if (f.m.dialSpin != 0) {
+    f.m.dialTarget += f.m.dialSpin;
+    f.m.dialSpin *= 0.75f;
+    if (std::fabs(f.m.dialSpin) < 1) f.m.dialSpin = 0;
   }
-  if (app.dialAngle != app.dialTarget) {
-    app.dialAngle -= (app.dialAngle - app.dialTarget) / 8;
-    if (std::fabs(app.dialAngle - app.dialTarget) < 0.5f) app.dialAngle = app.dialTarget;
+  if (f.m.dialAngle != f.m.dialTarget) {
+    f.m.dialAngle -= (f.m.dialAngle - f.m.dialTarget) / 8;
+    if (std::fabs(f.m.dialAngle - f.m.dialTarget) < 0.5f) f.m.dialAngle = f.m.dialTarget;
   }
 }
 
 // A drag inside the dial's area (but off the gear) spins it: right or down turns it
 // toward larger angles.
-void DragDial(MyApp& app, int hubX, int hubY) {
-  if (app.pointerDown == 0) app.dragX = -1;
+void DragDial(MenuFrame& f, int hubX, int hubY) {
+  if (!f.s.input.pointerDown) f.m.dragX = -1;
   auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
-  if (app.MouseIn_Centered(hx, hy, 500, 500) && !app.MouseIn_Centered(hx, hy, 64, 64) &&
-      app.pointerLatch <= 0) {
-    if (app.dragX == -1) {
-      app.dragX = app.pointerX;
-      app.dragY = app.pointerY;
+  if (f.s.input.MouseIn_Centered(hx, hy, 500, 500) && !f.s.input.MouseIn_Centered(hx, hy, 64, 64) &&
+      f.s.input.pointerLatch <= 0) {
+    if (f.m.dragX == -1) {
+      f.m.dragX = f.s.input.pointerX;
+      f.m.dragY = f.s.input.pointerY;
     }
-    if (app.dragX >= 0) {
-      float delta = 0.25f * static_cast<float>((app.dragX - app.pointerX) + (app.dragY - app.pointerY));
-      app.dialSpin = std::clamp(app.dialSpin - delta, -40.0f, 40.0f);
+    if (f.m.dragX >= 0) {
+      float delta = 0.25f * static_cast<float>((f.m.dragX - f.s.input.pointerX) + (f.m.dragY - f.s.input.pointerY));
+      f.m.dialSpin = std::clamp(f.m.dialSpin - delta, -40.0f, 40.0f);
       if (std::fabs(delta) > 1) {
-        app.pointerLatch = -1;
-        app.keyLatch = -1;
+        f.s.input.pointerLatch = -1;
+        f.s.input.keyLatch = -1;
       }
-      app.menuFocus = 1;
-      app.dragX = app.pointerX;
-      app.dragY = app.pointerY;
+      f.m.menuFocus = MenuFocus::kDial;
+      f.m.dragX = f.s.input.pointerX;
+      f.m.dragY = f.s.input.pointerY;
     }
   }
 }
@@ -100,93 +116,92 @@ void DragDial(MyApp& app, int hubX, int hubY) {
 // The dial's items: each turns with the dial, grows near the resting place, can be
 // picked by the spin, tapped to select, or tapped again (once chosen) to start.
 // Returns true when a start tap activated the dial.
-bool DialItems(MyApp& app, int hubX, int hubY) {
+bool DialItems(MenuFrame& f, int hubX, int hubY) {
   bool activated = false;
-  const int start = app.menuSelection;
-  app.ResetDraw();
+  const int start = f.m.menuSelection;
+  f.s.draw.ResetDraw();
   // The upper bound follows menuSelection as the spin changes it.
-  for (int i = start - 3; i <= app.menuSelection + 3; ++i) {
+  for (int i = start - 3; i <= f.m.menuSelection + 3; ++i) {
     if (i < 0 || i >= MaxGames) continue;
-    const float a = 32.0f * static_cast<float>(i) + 48 + app.dialAngle;
+    const float a = 32.0f * static_cast<float>(i) + 48 + f.m.dialAngle;
     const float off = std::fabs(a - 45);
     const float grow = off <= 45 ? 1.5f * (45 - off) : 0;
 
-    if (std::fabs(app.dialSpin) > 0.05f) {
-      if ((a < 30 || a > 200) && i == MaxGames - 1) app.dialSpin = 4;
-      if (a > 60 && a < 200 && i == 0) app.dialSpin = -4;
-      if (a > 30 && a < 60 && i != start && (app.dialTapped == 0 || std::abs(start - i) > 1)) {
-        app.menuSelection = i;
-        app.PlaySFX(Sfx::kClick, 1.0f);
+    if (std::fabs(f.m.dialSpin) > 0.05f) {
+      if ((a < 30 || a > 200) && i == MaxGames - 1) f.m.dialSpin = 4;
+      if (a > 60 && a < 200 && i == 0) f.m.dialSpin = -4;
+      if (a > 30 && a < 60 && i != start && (!f.m.dialTapped || std::abs(start - i) > 1)) {
+        f.m.menuSelection = i;
+        f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
       }
     }
 
     const float r = 116 + grow;
     const float x = static_cast<float>(hubX) + r * std::sin(a * kD2R);
     const float y = static_cast<float>(hubY) - r * std::cos(a * kD2R);
-    const float size = i == app.menuSelection ? 1.75f : 0.75f;
-    app.SetSize(size);
-    app.Alpha(app.menuFocus == 1 ? 1.0f : 0.3f);
-    app.SetRot((a - 55) / 2);
-    app.DrawImg(Bank::kButtons, x, y, i % 6);
-    app.SetSize(size * 1.5f);
-    app.Text(x, y, MenuSet[static_cast<std::size_t>(2 * (i % 3))], 1, 1, 0);
+    const float size = i == f.m.menuSelection ? 1.75f : 0.75f;
+    f.s.draw.SetSize(size);
+    f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kDial ? 1.0f : 0.3f);
+    f.s.draw.SetRot((a - 55) / 2);
+    f.s.draw.DrawImg(Bank::kButtons, x, y, i % 6);
+    f.s.draw.SetSize(size * 1.5f);
+    f.s.draw.Text(x, y, MenuSet[static_cast<std::size_t>(2 * (i % 3))], 1, 1, 0);
 
-    const bool settled = std::fabs(app.dialAngle - app.dialTarget) < 2;
-    if (app.MouseIn_Radius(x, y, 64, 64) && app.pointerLatch == 0 && app.pointerDown != 0 &&
-        app.dialTapped == 0 && i == app.menuSelection && settled && NoOverlay(app)) {
-      app.menuFocus = 1;
-      app.menuSelection = i;
-      app.dialTarget = kStepAngle * static_cast<float>(i);
-      app.pointerLatch = 1;
-      app.PlaySFX(Sfx::kConfirm, 1.0f);
+    const bool settled = std::fabs(f.m.dialAngle - f.m.dialTarget) < 2;
+    if (f.s.input.MouseIn_Radius(x, y, 64, 64) && f.s.input.pointerLatch == 0 && f.s.input.pointerDown &&
+        !f.m.dialTapped && i == f.m.menuSelection && settled && NoOverlay(f)) {
+      f.m.menuFocus = MenuFocus::kDial;
+      f.m.menuSelection = i;
+      f.m.dialTarget = kStepAngle * static_cast<float>(i);
+      f.s.input.pointerLatch = 1;
+      f.s.audio.PlaySFX(Sfx::kConfirm, 1.0f);
       activated = true;
     }
-    if (app.MouseIn_Radius(x, y, 52, 52) && app.pointerLatch <= 0 && app.dialTapped == 0 &&
-        app.pointerDown != 0 && i != app.menuSelection && settled && NoOverlay(app)) {
-      app.menuSelection = i;
-      app.menuFocus = 1;
-      app.pointerLatch = -1;
-      app.dialTapped = 1;
-      app.dialTarget = kStepAngle * static_cast<float>(i);
-      app.PlaySFX(Sfx::kClick, 1.0f);
+    if (f.s.input.MouseIn_Radius(x, y, 52, 52) && f.s.input.pointerLatch <= 0 && !f.m.dialTapped &&
+        f.s.input.pointerDown && i != f.m.menuSelection && settled && NoOverlay(f)) {
+      f.m.menuSelection = i;
+      f.m.menuFocus = MenuFocus::kDial;
+      f.s.input.pointerLatch = -1;
+      f.m.dialTapped = true;
+      f.m.dialTarget = kStepAngle * static_cast<float>(i);
+      f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
     }
   }
   return activated;
 }
 
 // One up or down step of the dial, with the shrinking auto-repeat interval.
-void StepDial(MyApp& app, int step) {
-  app.repeatCountdown = app.repeatInterval;
-  app.repeatInterval = std::max(kRepeatFloor, app.repeatInterval - 12);
-  app.keyLatch = 1;
-  app.pointerLatch = 1;
-  app.menuSelection += step;
-  app.PlaySFX(Sfx::kClick, 1.0f);
-  app.dialTarget = kStepAngle * static_cast<float>(app.menuSelection);
+void StepDial(MenuFrame& f, int step) {
+  f.m.repeatCountdown = f.m.repeatInterval;
+  f.m.repeatInterval = std::max(kRepeatFloor, f.m.repeatInterval - 12);
+  Latch(f);
+  f.m.menuSelection += step;
+  f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
+  f.m.dialTarget = kStepAngle * static_cast<float>(f.m.menuSelection);
 }
 
-void RuleHint(MyApp& app) {
+void RuleHint(MenuFrame& f) {
   const int frame = (Millisecs() / 800) % 2;
-  const float slide = 6.0f * static_cast<float>(app.menuSlide);
+  const float slide = 6.0f * static_cast<float>(f.m.menuSlide);
   for (int col = 0; col < 3; ++col) {
     for (int row = 0; row < 3; ++row) {
-      app.DrawImg(Bank::kBlocks, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
+      f.s.draw.DrawImg(Bank::kBlocks, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
                   jscrh - 128 + 32.0f * static_cast<float>(row) - slide, frame);
     }
   }
-  app.SetSize(2);
-  app.Text(jscrw / 2 + 64, jscrh - 128 - slide, "3x3\\n or \\nHigher", 0, 0, 0);
-  app.SetSize(1.5f);
+  f.s.draw.SetSize(2);
+  f.s.draw.Text(jscrw / 2 + 64, jscrh - 128 - slide, "3x3\\n or \\nHigher", 0, 0, 0);
+  f.s.draw.SetSize(1.5f);
 }
 
 // How the game being started is steered: the pointer if it is down, the keyboard if one
 // of its action keys is held, else a pad.
-int StartingControlStyle(MyApp& app) {
-  if (app.pointerDown != 0) return 2;
+ControlStyle StartingControlStyle(const Input& input) {
+  if (input.pointerDown) return ControlStyle::kPointer;
   for (int code = Action::kButtonA; code <= Action::kButtonF; ++code) {
-    if (app.PlayKey(code, 0, -1) != 0) return 0;
+    if (input.PlayKey(code, 0, -1) != 0) return ControlStyle::kKeyboard;
   }
-  return 1;
+  return ControlStyle::kJoypad;
 }
 
 // Benchmarks (FROBBLE_STATS) time the way from launch to the first menu frame by this.
@@ -199,97 +214,95 @@ void ReportFirstMenuFrame() {
 }
 
 // The title over the area left of the panel.
-void DrawTitle(MyApp& app) {
-  const float slide = 12.0f * static_cast<float>(app.menuSlide);
-  app.SetSize(1.5f);
-  app.DrawImg(Bank::kTitle, (jscrw - app.panelWidth) / 2, 96 + slide, 0);
+void DrawTitle(MenuFrame& f) {
+  const float slide = 12.0f * static_cast<float>(f.m.menuSlide);
+  f.s.draw.SetSize(1.5f);
+  f.s.draw.DrawImg(Bank::kTitle, (jscrw - f.m.panelWidth) / 2, 96 + slide, 0);
   // While saves fail, the player learns it here, under the title, rather than after
   // losing a game; small enough to leave the menu as it is.
   if (StateSavesFailing()) {
-    app.SetSize(1);
-    app.SetCol(255, 150, 130);
-    app.Alpha(1);
-    app.Text((jscrw - app.panelWidth) / 2, 190 + slide, "Scores are not being saved", 1, 1, 0);
-    app.SetSize(1.5f);
+    f.s.draw.SetSize(1);
+    f.s.draw.SetCol(255, 150, 130);
+    f.s.draw.Alpha(1);
+    f.s.draw.Text((jscrw - f.m.panelWidth) / 2, 190 + slide, "Scores are not being saved", 1, 1, 0);
+    f.s.draw.SetSize(1.5f);
   }
 }
 
 // The side panel; its press box stops 128 pixels above the bottom, where the start icon
 // is. A first press only gives it the focus. Returns whether the pointer is on it.
-bool DrawSidePanel(MyApp& app) {
-  const float panelX = jscrw - app.panelWidth - 8.0f * static_cast<float>(app.menuSlide);
-  app.SetCol(255, 255, 255);
-  app.Alpha(app.menuFocus == 2 ? 1.0f : 0.2f);
-  app.Rect(panelX - 2, -128, 3, jscrh + 128);
-  app.SetCol(0, 0, 0);
-  app.Alpha(app.menuFocus == 2 ? 0.75f : 0.45f);
-  app.Rect(panelX, -128, app.panelWidth + 32, jscrh + 128);
-  const bool panelPressed = app.MouseIn(panelX, -128, app.panelWidth + 32, jscrh) != 0;
-  if (panelPressed && app.menuFocus != 2 && LatchesClear(app)) {
-    app.PlaySFX(Sfx::kClick, 1.0f);
-    app.menuFocus = 2;
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
+bool DrawSidePanel(MenuFrame& f) {
+  const float panelX = jscrw - f.m.panelWidth - 8.0f * static_cast<float>(f.m.menuSlide);
+  f.s.draw.SetCol(255, 255, 255);
+  f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kPanel ? 1.0f : 0.2f);
+  f.s.draw.Rect(panelX - 2, -128, 3, jscrh + 128);
+  f.s.draw.SetCol(0, 0, 0);
+  f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kPanel ? 0.75f : 0.45f);
+  f.s.draw.Rect(panelX, -128, f.m.panelWidth + 32, jscrh + 128);
+  const bool panelPressed = f.s.input.MouseIn(panelX, -128, f.m.panelWidth + 32, jscrh) != 0;
+  if (panelPressed && f.m.menuFocus != MenuFocus::kPanel && LatchesClear(f)) {
+    f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
+    f.m.menuFocus = MenuFocus::kPanel;
+    Latch(f);
   }
   return panelPressed;
 }
 
 // Returns whether the start icon was pressed.
-bool DrawStartIcon(MyApp& app) {
-  app.SetCol(100, 255, 100);
-  app.SetSize(3);
-  app.Alpha(app.menuFocus == 1 ? 0.5f : 0.0f);
-  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh, app.panelWidth);
-  app.DrawImg(Bank::kIcons, start.x, start.y, 3);
-  if (app.MouseIn_Centered(start.x, start.y, 128, 128) && LatchesClear(app) && NoOverlay(app)) {
-    app.menuFocus = 1;
-    app.pointerLatch = 1;
-    app.PlaySFX(Sfx::kConfirm, 1.0f);
+bool DrawStartIcon(MenuFrame& f) {
+  f.s.draw.SetCol(100, 255, 100);
+  f.s.draw.SetSize(3);
+  f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kDial ? 0.5f : 0.0f);
+  const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh, f.m.panelWidth);
+  f.s.draw.DrawImg(Bank::kIcons, start.x, start.y, 3);
+  if (f.s.input.MouseIn_Centered(start.x, start.y, 128, 128) && LatchesClear(f) && NoOverlay(f)) {
+    f.m.menuFocus = MenuFocus::kDial;
+    f.s.input.pointerLatch = 1;
+    f.s.audio.PlaySFX(Sfx::kConfirm, 1.0f);
     return true;
   }
   return false;
 }
 
 // A second press on the focused panel opens the credits. Returns whether it came.
-bool PressFocusedPanel(MyApp& app, bool panelPressed) {
-  if (panelPressed && app.menuFocus == 2 && LatchesClear(app) && NoOverlay(app)) {
-    app.PlaySFX(Sfx::kClick, 1.0f);
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
+bool PressFocusedPanel(MenuFrame& f, bool panelPressed) {
+  if (panelPressed && f.m.menuFocus == MenuFocus::kPanel && LatchesClear(f) && NoOverlay(f)) {
+    f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
+    Latch(f);
     return true;
   }
   return false;
 }
 
 // The hub's circle and the gear on it, whose press opens the options.
-void DrawHubGear(MyApp& app, float hx, float hy) {
-  app.SetSize(0.5f);
-  app.Alpha(app.menuFocus == 0 ? 0.8f : 0.25f);
-  app.DrawImg(Bank::kCircle, hx, hy, 1);
-  app.ResetDraw();
-  app.SetSize(1.5f);
+void DrawHubGear(MenuFrame& f, float hx, float hy) {
+  f.s.draw.SetSize(0.5f);
+  f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kGear ? 0.8f : 0.25f);
+  f.s.draw.DrawImg(Bank::kCircle, hx, hy, 1);
+  f.s.draw.ResetDraw();
+  f.s.draw.SetSize(1.5f);
 
-  if (app.menuFocus == 0) app.gearAngle = std::fmod(app.gearAngle + 0.3f, 360.0f);
-  app.SetRot(app.gearAngle);
-  app.DrawImg(Bank::kButtons, hx, hy, 8);
-  app.SetRot(-2 * app.gearAngle);
-  app.DrawImg(Bank::kButtons, hx, hy, 9);
-  app.SetRot(4 * app.gearAngle);
-  app.DrawImg(Bank::kButtons, hx, hy, 10);
-  if (app.MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(app) && NoOverlay(app)) {
-    app.optionsOpen = 1;
-    app.pointerLatch = 1;
-    app.PlaySFX(Sfx::kClick, 1.0f);
-    app.menuFocus = 0;
+  if (f.m.menuFocus == MenuFocus::kGear) f.s.effects.gearAngle = std::fmod(f.s.effects.gearAngle + 0.3f, 360.0f);
+  f.s.draw.SetRot(f.s.effects.gearAngle);
+  f.s.draw.DrawImg(Bank::kButtons, hx, hy, 8);
+  f.s.draw.SetRot(-2 * f.s.effects.gearAngle);
+  f.s.draw.DrawImg(Bank::kButtons, hx, hy, 9);
+  f.s.draw.SetRot(4 * f.s.effects.gearAngle);
+  f.s.draw.DrawImg(Bank::kButtons, hx, hy, 10);
+  if (f.s.input.MouseIn_Centered(hx, hy, 64, 64) && LatchesClear(f) && NoOverlay(f)) {
+    f.options.Open();
+    f.s.input.pointerLatch = 1;
+    f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
+    f.m.menuFocus = MenuFocus::kGear;
   }
 }
 
-void DrawDialRing(MyApp& app, float hx, float hy) {
-  app.SetCol(255, 255, 255);
-  app.Alpha(app.menuFocus == 1 ? 0.8f : 0.25f);
-  app.SetRot(app.dialAngle);
-  app.SetSize(1.5625f);
-  app.DrawImg(Bank::kCircle, hx, hy, 3);
+void DrawDialRing(MenuFrame& f, float hx, float hy) {
+  f.s.draw.SetCol(255, 255, 255);
+  f.s.draw.Alpha(f.m.menuFocus == MenuFocus::kDial ? 0.8f : 0.25f);
+  f.s.draw.SetRot(f.m.dialAngle);
+  f.s.draw.SetSize(1.5625f);
+  f.s.draw.DrawImg(Bank::kCircle, hx, hy, 3);
 }
 
 struct UpDown {
@@ -298,49 +311,47 @@ struct UpDown {
 
 // Up and down auto-repeat: holding either lets the latch fall once the countdown runs
 // out, so the next step comes without a release.
-UpDown RepeatUpDown(MyApp& app) {
-  const bool up = app.PlayKey(Action::kUp, 1, 0) != 0;
-  const bool down = app.PlayKey(Action::kDown, 1, 0) != 0;
+UpDown RepeatUpDown(MenuFrame& f) {
+  const bool up = f.s.input.PlayKey(Action::kUp, 1, 0) != 0;
+  const bool down = f.s.input.PlayKey(Action::kDown, 1, 0) != 0;
   if (up || down) {
-    app.repeatCountdown -= 1;
+    f.m.repeatCountdown -= 1;
     // A back key still held from the game keeps the latch: falling here, it would
     // quit the program as though pressed on the menu.
-    if (app.repeatCountdown < 0 && app.PlayKeyAll(Action::kBack, 1) == 0) app.keyLatch = 0;
+    if (f.m.repeatCountdown < 0 && f.s.input.PlayKeyAll(Action::kBack, 1) == 0) f.s.input.keyLatch = 0;
   } else {
-    app.repeatCountdown = 0;
-    app.repeatInterval = kRepeatStart;
+    f.m.repeatCountdown = 0;
+    f.m.repeatInterval = kRepeatStart;
   }
   return {up, down};
 }
 
-void StepDialByKeys(MyApp& app, UpDown keys) {
-  if (keys.up && LatchesClear(app) && app.menuSelection > 0 && NoOverlay(app)) StepDial(app, -1);
-  if (keys.down && LatchesClear(app) && app.menuSelection < MaxGames - 1 && NoOverlay(app)) StepDial(app, 1);
+void StepDialByKeys(MenuFrame& f, UpDown keys) {
+  if (keys.up && LatchesClear(f) && f.m.menuSelection > 0 && NoOverlay(f)) StepDial(f, -1);
+  if (keys.down && LatchesClear(f) && f.m.menuSelection < MaxGames - 1 && NoOverlay(f)) StepDial(f, 1);
 }
 
-// Left and right move the focus between the gear (0), the dial (1) and the panel (2).
-void MoveFocusByKeys(MyApp& app) {
-  if (app.PlayKey(Action::kLeft, 1, 0) != 0 && app.menuFocus > 0 && LatchesClear(app) && NoOverlay(app)) {
-    --app.menuFocus;
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
-    app.PlaySFX(Sfx::kClick, 1.0f);
+// Left and right move the focus between the gear, the dial and the panel.
+void MoveFocus(MenuFrame& f, int action, MenuFocus end, int by) {
+  if (f.s.input.PlayKey(action, 1, 0) != 0 && f.m.menuFocus != end && LatchesClear(f) && NoOverlay(f)) {
+    f.m.menuFocus = static_cast<MenuFocus>(static_cast<int>(f.m.menuFocus) + by);
+    Latch(f);
+    f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
   }
-  if (app.PlayKey(Action::kRight, 1, 0) != 0 && app.menuFocus < 2 && LatchesClear(app) && NoOverlay(app)) {
-    ++app.menuFocus;
-    app.keyLatch = 1;
-    app.pointerLatch = 1;
-    app.PlaySFX(Sfx::kClick, 1.0f);
-  }
+}
+
+void MoveFocusByKeys(MenuFrame& f) {
+  MoveFocus(f, Action::kLeft, MenuFocus::kGear, -1);
+  MoveFocus(f, Action::kRight, MenuFocus::kPanel, 1);
 }
 
 // Returns whether an action key pressed whatever has the focus.
-bool PressActionKey(MyApp& app) {
-  const bool actionKey = app.PlayKey(Action::kButtonA, 1, 0) != 0 ||
-                         app.PlayKey(Action::kButtonB, 1, 0) != 0 || app.PlayKey(Action::kButtonC, 1, 0) != 0;
-  if (actionKey && app.keyLatch == 0 && NoOverlay(app)) {
-    app.PlaySFX(Sfx::kConfirm, 1.0f);
-    app.keyLatch = 1;
+bool PressActionKey(MenuFrame& f) {
+  const bool actionKey = f.s.input.PlayKey(Action::kButtonA, 1, 0) != 0 ||
+                         f.s.input.PlayKey(Action::kButtonB, 1, 0) != 0 || f.s.input.PlayKey(Action::kButtonC, 1, 0) != 0;
+  if (actionKey && f.s.input.keyLatch == 0 && NoOverlay(f)) {
+    f.s.audio.PlaySFX(Sfx::kConfirm, 1.0f);
+    f.s.input.keyLatch = 1;
     return true;
   }
   return false;
@@ -348,87 +359,82 @@ bool PressActionKey(MyApp& app) {
 
 // A press, by key or pointer, acts on what has the focus: the gear opens the options,
 // the dial starts a game, the panel opens the credits.
-void ActOnFocus(MyApp& app) {
-  switch (app.menuFocus) {
-    case 0:
-      app.optionsOpen = 1;
-      app.keyLatch = 1;
-      app.pointerLatch = 1;
-      app.PlaySFX(Sfx::kClick, 1.0f);
+void ActOnFocus(MenuFrame& f) {
+  switch (f.m.menuFocus) {
+    case MenuFocus::kGear:
+      f.options.Open();
+      Latch(f);
+      f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
       break;
-    case 1:
-      app.controlStyle = StartingControlStyle(app);
-      app.keyLatch = 1;
-      app.pointerLatch = 1;
-      app.dialTarget = kStepAngle * static_cast<float>(app.menuSelection);
-      app.gameMode = 11;
+    case MenuFocus::kDial:
+      f.m.controlStyle = StartingControlStyle(f.s.input);
+      Latch(f);
+      f.m.dialTarget = kStepAngle * static_cast<float>(f.m.menuSelection);
+      f.newGame = true;
       break;
-    case 2:
-      app.keyLatch = 1;
-      app.pointerLatch = 1;
-      app.creditsOpen = 1;
-      app.PlaySFX(Sfx::kClick, 1.0f);
-      break;
-    default:
+    case MenuFocus::kPanel:
+      Latch(f);
+      f.credits.Open();
+      f.s.audio.PlaySFX(Sfx::kClick, 1.0f);
       break;
   }
 }
 
 // The dial and everything steered from it, shown only while no overlay is open. Takes
 // and returns whether a press came this frame (the start icon's and the panel's count).
-bool RunDial(MyApp& app, bool activated) {
-  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, app.menuSlide);
+bool RunDial(MenuFrame& f, bool activated) {
+  const MenuLayout::Point hub = MenuLayout::DialHub(jscrh, f.m.menuSlide);
   const auto hubX = static_cast<int>(hub.x), hubY = static_cast<int>(hub.y);
   const auto hx = static_cast<float>(hubX), hy = static_cast<float>(hubY);
-  DrawHubGear(app, hx, hy);
-  DrawDialRing(app, hx, hy);
-  DragDial(app, hubX, hubY);
-  if (DialItems(app, hubX, hubY)) activated = true;
+  DrawHubGear(f, hx, hy);
+  DrawDialRing(f, hx, hy);
+  DragDial(f, hubX, hubY);
+  if (DialItems(f, hubX, hubY)) activated = true;
 
-  app.ResetDraw();
-  const UpDown keys = RepeatUpDown(app);
-  if (app.menuFocus == 1) {
-    RuleHint(app);
-    StepDialByKeys(app, keys);
+  f.s.draw.ResetDraw();
+  const UpDown keys = RepeatUpDown(f);
+  if (f.m.menuFocus == MenuFocus::kDial) {
+    RuleHint(f);
+    StepDialByKeys(f, keys);
   }
-  MoveFocusByKeys(app);
-  if (PressActionKey(app)) activated = true;
-  app.difficulty = std::clamp(app.menuSelection + 1, 1, MaxGames);
-  if (activated && NoOverlay(app)) ActOnFocus(app);
+  MoveFocusByKeys(f);
+  if (PressActionKey(f)) activated = true;
+  f.m.difficulty = std::clamp(f.m.menuSelection + 1, 1, MaxGames);
+  if (activated && NoOverlay(f)) ActOnFocus(f);
   return activated;
 }
 
 // The maker's logo at the top of the panel; it grows while the panel has the focus.
-void DrawMakerLogo(MyApp& app, bool activated) {
-  app.ResetDraw();
-  app.SetSize(app.menuFocus == 2 && !activated ? 0.35f : 0.25f);
-  app.DrawImg(Bank::kMakerLogo, jscrw - app.panelWidth / 2, 32, 0);
+void DrawMakerLogo(MenuFrame& f, bool activated) {
+  f.s.draw.ResetDraw();
+  f.s.draw.SetSize(f.m.menuFocus == MenuFocus::kPanel && !activated ? 0.35f : 0.25f);
+  f.s.draw.DrawImg(Bank::kMakerLogo, jscrw - f.m.panelWidth / 2, 32, 0);
 }
 
 }  // namespace
 
-int MyApp::Menu() {
+bool MenuScreen::Step(Services& s, OptionsBox& options, Credits& credits) {
+  MenuFrame f{*this, s, options, credits};
   ReportFirstMenuFrame();
-  MaxGames = kMaxGames;
   if (menuSelection >= MaxGames) menuSelection = MaxGames - 1;
-  DoBG(20, 80, 160, -123);
+  s.effects.DoBG(s.draw, 20, 80, 160, -123);
   if (menuSlide < 0) ++menuSlide;  // slides every element into place over 32 frames
-  panelWidth = creditsWidth + MenuLayout::kPanelWidth;
+  panelWidth = credits.creditsWidth + MenuLayout::kPanelWidth;
 
-  if (LatchesClear(*this) && PlayKeyAll(Action::kBack, 1) != 0) Error("");  // quits with status 0
-  if (pointerLatch == 0) dialTapped = 0;
+  if (s.input.LatchesClear() && s.input.PlayKeyAll(Action::kBack, 1) != 0) Error("");  // quits with status 0
+  if (s.input.pointerLatch == 0) dialTapped = false;
 
-  DrawTitle(*this);
-  const bool panelPressed = DrawSidePanel(*this);
-  bool activated = DrawStartIcon(*this);
-  if (PressFocusedPanel(*this, panelPressed)) activated = true;
-  DrawScoreLists(*this);
+  DrawTitle(f);
+  const bool panelPressed = DrawSidePanel(f);
+  bool activated = DrawStartIcon(f);
+  if (PressFocusedPanel(f, panelPressed)) activated = true;
+  DrawScoreLists(f);
 
-  ResetDraw();
-  MoveDial(*this);
-  if (NoOverlay(*this)) activated = RunDial(*this, activated);
-  DrawMakerLogo(*this, activated);
+  s.draw.ResetDraw();
+  MoveDial(f);
+  if (NoOverlay(f)) activated = RunDial(f, activated);
+  DrawMakerLogo(f, activated);
 
-  if (creditsOpen == 1) Credits();
-  return 0;
+  if (credits.creditsOpen) credits.Step(s, panelWidth);
+  return f.newGame;
 }

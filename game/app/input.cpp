@@ -1,11 +1,15 @@
 // The control layout: every screen asks "is action A held by player P?" and this table
 // folds the keyboard, the player's pad buttons and the left thumbstick into the answer.
+// Also the pointer's sampling, the latches and the pointer hit tests.
+#include "game/app/input.h"
+
 #include <initializer_list>
 
+#include "framework/app/bb_game.h"
 #include "framework/input/input_device.h"
 #include "framework/input/key_codes.h"
 #include "game/app/actions.h"
-#include "game/my_app.h"
+#include "game/app/draw_list.h"
 #include "game/save/settings_slots.h"
 
 namespace {
@@ -40,20 +44,53 @@ const ActionKeys* FindAction(int action) {
   return nullptr;
 }
 
-}  // namespace
-
-float MyApp::StickY(int index, int unit) {
-  if (unit < 0 || index < 0 || index > 1) return 0;  // only two sticks have a setting
-  float y = JoyY(index, unit);
-  return settings[static_cast<std::size_t>(Setting::kLeftStickY + index)] != 0 ? y : -y;
+// Window pixels to virtual-screen pixels. Before the first render has set the scale
+// there is nothing to divide by; the position is then taken as it is.
+int ToVirtual(float v, float scale) {
+  return static_cast<int>(scale > 0 ? v / scale : v);
 }
 
-float MyApp::StickX(int index, int unit) {
+}  // namespace
+
+void Input::Sample(float scaleX, float scaleY) {
+  backHit = KeyHit(KEY_BACK) != 0;
+  pointerX = ToVirtual(MouseX(), scaleX);
+  pointerY = ToVirtual(MouseY(), scaleY);
+  pointerDown = KeyDownOrHit(kMouseLeftCode);
+  for (int i = 0; i < kTouchPoints; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    touchDown[k] = false;
+    touchX[k] = kNoValue;
+    touchY[k] = kNoValue;
+    if (KeyDownOrHit(kTouchBaseCode + i)) {
+      touchDown[k] = true;
+      touchX[k] = ToVirtual(TouchX(i), scaleX);
+      touchY[k] = ToVirtual(TouchY(i), scaleY);
+      pointerDown = true;
+    }
+  }
+  if (!pointerDown) pointerLatch = 0;
+}
+
+void Input::ReleaseKeyLatch() {
+  for (int action : Action::kLatching) {
+    if (PlayKeyAll(action, 1) != 0) return;
+  }
+  keyLatch = 0;
+}
+
+float Input::StickY(int index, int unit) const {
+  if (unit < 0 || index < 0 || index > 1) return 0;  // only two sticks have a setting
+  float y = JoyY(index, unit);
+  return settings_[static_cast<std::size_t>(Setting::kLeftStickY + index)] != 0 ? y : -y;
+}
+
+float Input::StickX(int index, int unit) const {
   if (unit < 0) return 0;
   return JoyX(index, unit);
 }
 
-int MyApp::PlayKey(int action, int stickFlag, int player) {
+int Input::PlayKey(int action, int stickFlag, int player) const {
   if (player < -1) return 0;
   const ActionKeys* entry = FindAction(action);
   if (!entry) return 0;
@@ -63,7 +100,7 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
   for (int key : entry->keys) {
     if (KeyDownOrHit(key)) return 1;
   }
-  if ((action == Action::kPadBack || action == Action::kBack) && backHit[19] != 0) return 1;
+  if ((action == Action::kPadBack || action == Action::kBack) && backHit) return 1;
   // Pads serve units 0-3 only; other players have the keyboard alone.
   if (keyboardOnly || player > 3) return 0;
 
@@ -88,7 +125,7 @@ int MyApp::PlayKey(int action, int stickFlag, int player) {
   return 0;
 }
 
-int MyApp::PlayKeyAll(int action, int stickFlag) {
+int Input::PlayKeyAll(int action, int stickFlag) const {
   int sum = 0;
   for (int p = 0; p < 4; ++p) sum += PlayKey(action, stickFlag, p);
   return sum;
