@@ -15,6 +15,7 @@ struct BoardCell {
   float offsetY = 0;
   bool marked = false;  // part of a clear found this frame
   bool AtRest() const { return offsetX == 0 && offsetY == 0; }
+  bool operator==(const BoardCell&) const = default;
 };
 
 // What the rectangle search found: whether any clear, and the centre (in cells) of the

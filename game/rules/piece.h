@@ -30,6 +30,7 @@ struct PlayerRecord {
   PieceCells nextPiece{};
   int clearTimer = 0;
   bool clearNow = false;
+  bool operator==(const PlayerRecord&) const = default;
 };
 
 // What the falling piece touches where it is drawn.

@@ -131,12 +131,12 @@ constexpr const char* kChannelNames[kChannels] = {"draw", "state", "sound", "win
 
 std::uint64_t DrawCode(const MyApp& app) {
   Hash h;
-  h.Int(app.WholeRecords());
-  for (const DrawRecord& rec : app.DrawnRecords()) {
+  h.Int(app.draw.WholeRecords());
+  for (const DrawRecord& rec : app.draw.DrawnRecords()) {
     for (const float f : rec.Floats()) h.Float(f);
   }
-  for (float f : {app.backgroundRed, app.backgroundGreen, app.backgroundBlue, app.backgroundAlpha,
-                  app.screenScaleX, app.screenScaleY, app.imageScale, jscrw, jscrh}) {
+  for (float f : {app.draw.backgroundRed, app.draw.backgroundGreen, app.draw.backgroundBlue, app.draw.backgroundAlpha,
+                  app.draw.screenScaleX, app.draw.screenScaleY, app.banks.imageScale, jscrw, jscrh}) {
     h.Float(f);
   }
   return h.value;
@@ -144,7 +144,7 @@ std::uint64_t DrawCode(const MyApp& app) {
 
 std::uint64_t StateCode(const MyApp& app, const String& stored) {
   Hash h;
-  h.Text(BuildSaveString(app.settings, app.badges, app.scoreTable, MaxGames).ToLatin1());
+  h.Text(BuildSaveString(app.save.settings, app.save.badges, app.save.scoreTable, MaxGames).ToLatin1());
   h.Text(stored.ToLatin1());
   return h.value;
 }

@@ -81,7 +81,7 @@ void GameHarness::Start() {
 }
 
 void GameHarness::Render() {
-  app->UpdateScale(_devWidth, _devHeight);
+  app->draw.UpdateScale(_devWidth, _devHeight);
 }
 
 void GameHarness::Frame(int n) {
@@ -102,11 +102,11 @@ void GameHarness::HoldKey(int code, int holdFrames) {
 }
 
 void GameHarness::PointerMove(float vx, float vy) {
-  input->MouseEvent(BBGameEvent::MouseMove, -1, vx * app->screenScaleX, vy * app->screenScaleY);
+  input->MouseEvent(BBGameEvent::MouseMove, -1, vx * app->draw.screenScaleX, vy * app->draw.screenScaleY);
 }
 
 void GameHarness::PointerDown(float vx, float vy) {
-  input->MouseEvent(BBGameEvent::MouseDown, 0, vx * app->screenScaleX, vy * app->screenScaleY);
+  input->MouseEvent(BBGameEvent::MouseDown, 0, vx * app->draw.screenScaleX, vy * app->draw.screenScaleY);
 }
 
 void GameHarness::PointerUp() {

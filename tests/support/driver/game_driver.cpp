@@ -40,7 +40,7 @@ constexpr int kKeyTurn = Key::kZ;  // the first turn
 constexpr std::array<std::array<int, 2>, 8> kSizes = {
     {{640, 480}, {1280, 1024}, {1920, 1080}, {720, 1280}, {1366, 768}, {1, 1}, {320, 2000}, {4000, 300}}};
 
-constexpr int kModes[] = {1, 2, 10, 11};
+constexpr GameMode kModes[] = {GameMode::kMenu, GameMode::kBackToMenu, GameMode::kPlaying, GameMode::kNewGame};
 
 class DriverGame : public TestGame {
  public:
@@ -68,35 +68,35 @@ struct GameStart {
   int score, shownScore, paused, pauseDir, pauseSlide, gameEnded, gameOverTimer, gameQuit;
   int tapSpin, swipeDrop, swipeState, swipeSteps, swipeStartX, swipeStartY, lastUpFrame;
   int optionsOpen, creditsOpen, particleCount;
-  std::array<float, 13> player;  // record 0 without its pieces
+  PlayerRecord player;  // record 0 without its pieces
   std::array<BoardCell, kBoardColumns * kBoardRows> board;
   std::array<PlayerRecord, kPlayerRecords - 1> others;
 
   static GameStart Of(const MyApp& a) {
-    const PlayerRecord& p = a.players[0];
-    GameStart s{a.score,
-                a.shownScore,
-                a.paused,
-                a.pauseDir,
-                a.pauseSlide,
-                a.gameEnded,
-                a.gameOverTimer,
-                a.gameQuit,
-                a.tapSpin,
-                a.swipeDrop,
-                a.swipeState,
-                a.swipeSteps,
-                a.swipeStartX,
-                a.swipeStartY,
-                a.lastUpFrame,
-                a.optionsOpen,
-                a.creditsOpen,
-                a.particleCount,
-                {p.pieceX, p.pieceY, p.slideX, p.fallFraction, p.moveTimer, p.moveDelay, p.dropLatch,
-                 p.spinLatch, p.fallSpeed, p.spunThisFrame, p.frameCount, p.clearTimer, p.clearNow},
-                a.board,
+    const PlayerRecord& p = a.play.players[0];
+    GameStart s{a.play.score,
+                a.play.shownScore,
+                a.pause.paused,
+                a.pause.pauseDir,
+                a.pause.pauseSlide,
+                a.play.gameEnded,
+                a.gameOver.gameOverTimer,
+                a.play.gameQuit,
+                a.play.gestures.tapSpin,
+                a.play.gestures.swipeDrop,
+                a.play.gestures.swipeState,
+                a.play.gestures.swipeSteps,
+                a.play.gestures.swipeStartX,
+                a.play.gestures.swipeStartY,
+                a.play.gestures.lastUpFrame,
+                a.options.optionsOpen,
+                a.credits.creditsOpen,
+                a.effects.particleCount,
+                p,
+                a.play.board.cells,
                 {}};
-    std::copy(a.players.begin() + 1, a.players.end(), s.others.begin());
+    s.player.piece = s.player.nextPiece = {};
+    std::copy(a.play.players.begin() + 1, a.play.players.end(), s.others.begin());
     return s;
   }
   // The names of the fields that differ from `want`.
@@ -117,17 +117,13 @@ struct GameStart {
     for (std::size_t i = 0; i < std::size(mine); ++i) {
       if (mine[i] != theirs[i]) out << names[i] << "=" << mine[i] << " (fresh " << theirs[i] << ") ";
     }
-    for (std::size_t i = 0; i < player.size(); ++i) {
-      if (player[i] != want.player[i]) out << "player field " << i << "=" << player[i] << " ";
-    }
+    if (!(player == want.player)) out << "player record 0 ";
     for (std::size_t i = 0; i < board.size(); ++i) {
       const BoardCell &c = board[i], &w = want.board[i];
-      if (c.value != w.value || c.offsetX != w.offsetX || c.offsetY != w.offsetY || c.marked != w.marked)
-        out << "board cell " << i << " ";
+      if (!(c == w)) out << "board cell " << i << " ";
     }
     for (std::size_t i = 0; i < others.size(); ++i) {
-      if (std::memcmp(&others[i], &want.others[i], sizeof(PlayerRecord)) != 0)
-        out << "player record " << i + 1 << " ";
+      if (!(others[i] == want.others[i])) out << "player record " << i + 1 << " ";
     }
     return out.str();
   }
@@ -155,7 +151,7 @@ struct GameDriver::World {
   std::vector<int> heldKeys;
   bool pointerHeld = false;
   float pointerX = 320, pointerY = 240;  // virtual-screen pixels
-  int lastMode = 0;
+  GameMode lastMode = GameMode::kNone;
   int lastScore = 0;
   std::array<GameStart, 3> fresh{};  // by difficulty
   bool probeNewGames = true;         // off for readable steps: they alone decide the input
@@ -185,11 +181,11 @@ struct GameDriver::World {
     ValidateDeviceWindow(false);
     EnumDisplayModes();
     app = new MyApp();
-    app->UpdateScale(_devWidth, _devHeight);
+    app->draw.UpdateScale(_devWidth, _devHeight);
     app->OnCreate();
     heldKeys.clear();
     pointerHeld = false;
-    for (int i = 0; i < 600 && app->loadStep != 0; ++i) Step();
+    for (int i = 0; i < 600 && app->loader.loadStep != 0; ++i) Step();
     lastMode = app->gameMode;
   }
 
@@ -206,12 +202,8 @@ struct GameDriver::World {
   // and sets the scale.
   void Render() {
     const int w = _devWidth, h = _devHeight;
-    if (w != app->knownDeviceWidth || h != app->knownDeviceHeight) {
-      app->loadStep = 1;
-      app->knownDeviceWidth = w;
-      app->knownDeviceHeight = h;
-    }
-    app->UpdateScale(w, h);
+    if (app->loader.Resized(w, h)) app->loader.loadStep = 1;
+    app->draw.UpdateScale(w, h);
   }
 
   void Step() {
@@ -233,7 +225,8 @@ struct GameDriver::World {
 
   // ---- Input ----
   bool MenuWouldQuit() const {
-    return (app->gameMode == 1 || app->gameMode == 2) && app->optionsOpen == 0 && app->creditsOpen == 0;
+    return (app->gameMode == GameMode::kMenu || app->gameMode == GameMode::kBackToMenu) && !app->options.optionsOpen &&
+           !app->credits.creditsOpen;
   }
   void KeyDown(int code) {
     // A fresh back press on the menu ends the program, by design; the script may hold
@@ -254,11 +247,11 @@ struct GameDriver::World {
   void PointerTo(float x, float y) {
     pointerX = x;
     pointerY = y;
-    input->MouseEvent(BBGameEvent::MouseMove, -1, x * app->screenScaleX, y * app->screenScaleY);
+    input->MouseEvent(BBGameEvent::MouseMove, -1, x * app->draw.screenScaleX, y * app->draw.screenScaleY);
   }
   void PointerDown() {
     pointerHeld = true;
-    input->MouseEvent(BBGameEvent::MouseDown, 0, pointerX * app->screenScaleX, pointerY * app->screenScaleY);
+    input->MouseEvent(BBGameEvent::MouseDown, 0, pointerX * app->draw.screenScaleX, pointerY * app->draw.screenScaleY);
   }
   void PointerUp() {
     if (!pointerHeld) return;
@@ -284,56 +277,57 @@ struct GameDriver::World {
   void CheckFrame() {
     const MyApp& a = *app;
     if (std::ranges::find(kModes, a.gameMode) == std::end(kModes))
-      Fail("gameMode " + std::to_string(a.gameMode));
-    if (a.score < 0) Fail("negative score");
-    if (a.gameMode == 10 && lastMode == 10 && a.score < lastScore) Fail("score fell within a game");
-    const PlayerRecord& p = a.players[0];
-    for (float v : {p.pieceX, p.pieceY, p.slideX, p.fallFraction, p.fallSpeed}) {
+      Fail("gameMode " + std::to_string(static_cast<int>(a.gameMode)));
+    if (a.play.score < 0) Fail("negative score");
+    if (a.gameMode == GameMode::kPlaying && lastMode == GameMode::kPlaying && a.play.score < lastScore)
+      Fail("score fell within a game");
+    const PlayerRecord& p = a.play.players[0];
+    for (float v : {p.slideX, p.fallFraction, p.fallSpeed}) {
       if (!Finite(v)) Fail("piece position not finite");
     }
     for (int i = 0; i < kPieceCells; ++i) {
       if (!(p.piece[static_cast<std::size_t>(i)] > 0)) continue;
-      const float gx = static_cast<float>(i / 4) + p.pieceX;
+      const int gx = i / 4 + p.pieceX;
       if (gx < 0 || gx > kBoardColumns - 1) Fail("piece cell outside the columns");
     }
-    for (const BoardCell& c : a.board) {
+    for (const BoardCell& c : a.play.board.cells) {
       if (c.value != 0 && c.value != 1 && c.value != 2) Fail("board value " + std::to_string(c.value));
       if (!Finite(c.offsetX) || !Finite(c.offsetY)) Fail("board offset not finite");
     }
-    for (float v : a.stars) {
+    for (float v : a.effects.stars) {
       if (!Finite(v)) Fail("star not finite");
     }
-    for (float v : a.particles) {
+    for (float v : a.effects.particles) {
       if (!Finite(v)) Fail("particle not finite");
     }
-    for (const DrawRecord& rec : a.DrawnRecords()) {
+    for (const DrawRecord& rec : a.draw.DrawnRecords()) {
       for (const float v : rec.Floats()) {
         if (!Finite(v)) Fail("draw record not finite");
       }
     }
-    for (float v : {a.dialAngle, a.dialTarget, a.panelWidth, a.creditsWidth, a.creditsScroll, jscrw, jscrh}) {
+    for (float v : {a.menu.dialAngle, a.menu.dialTarget, a.menu.panelWidth, a.credits.creditsWidth, a.credits.creditsScroll, jscrw, jscrh}) {
       if (!Finite(v)) Fail("screen position not finite");
     }
   }
 
   // Counts games and their ends; probes every new game once it is set up.
   void Track() {
-    const int mode = app->gameMode;
-    if (mode == 10 && lastMode == 11) {
+    const GameMode mode = app->gameMode;
+    if (mode == GameMode::kPlaying && lastMode == GameMode::kNewGame) {
       lastMode = mode;
       lastScore = 0;
       ++figures->games;
       if (probeNewGames) ProbeNewGame();
       return;
     }
-    if (lastMode == 10 && mode == 2) {
-      if (app->gameQuit == -1) {
+    if (lastMode == GameMode::kPlaying && mode == GameMode::kBackToMenu) {
+      if (app->play.gameQuit) {
         ++figures->quits;
       } else {
         ++figures->gameOvers;
       }
     }
-    if (mode == 10) lastScore = app->score;
+    if (mode == GameMode::kPlaying) lastScore = app->play.score;
     lastMode = mode;
   }
 
@@ -341,10 +335,10 @@ struct GameDriver::World {
   // piece falls at its difficulty's speed; a held turn key turns it, and so does a tap.
   void ProbeNewGame() {
     const MyApp& a = *app;
-    const int d = std::clamp(a.difficulty, 1, 3);
+    const int d = std::clamp(a.play.difficulty, 1, 3);
     const std::string diff = GameStart::Of(a).Differences(fresh[static_cast<std::size_t>(d - 1)]);
     if (!diff.empty()) Fail("new game differs from a fresh start: " + diff);
-    if (a.players[0].fallSpeed != StartSpeed(d)) Fail("start speed");
+    if (a.play.players[0].fallSpeed != StartSpeed(d)) Fail("start speed");
     ReleaseAll();
     CheckFall(d);
     CheckTurn(
@@ -364,14 +358,14 @@ struct GameDriver::World {
   void CheckFall(int difficulty) {
     const float rowsPerFrame = StartSpeed(difficulty);
     const int limit = static_cast<int>(3 / rowsPerFrame);
-    float y = app->players[0].pieceY;
+    float y = app->play.players[0].pieceY;
     int firstStep = -1;
     for (int i = 0; i < limit && !Done(); ++i) {
       Frame();
-      if (app->gameMode != 10 || app->paused != 0) return Fail("the game left play without input");
-      if (app->players[0].pieceY == y) continue;
-      if (app->players[0].pieceY != y + 1) return Fail("the piece jumped rows without input");
-      y = app->players[0].pieceY;
+      if (app->gameMode != GameMode::kPlaying || app->pause.paused) return Fail("the game left play without input");
+      if (app->play.players[0].pieceY == y) continue;
+      if (app->play.players[0].pieceY != y + 1) return Fail("the piece jumped rows without input");
+      y = app->play.players[0].pieceY;
       if (firstStep < 0) {
         firstStep = i;
         continue;
@@ -394,7 +388,7 @@ struct GameDriver::World {
     bool turned = false;
     for (int i = 0; i < 6 && !turned && !Done(); ++i) {
       Frame();
-      turned = app->players[0].spunThisFrame == 1;
+      turned = app->play.players[0].spunThisFrame;
     }
     release();
     Frame(2);
@@ -450,11 +444,11 @@ struct GameDriver::World {
   // it) or the game ends, then released for a frame.
   void Land() {
     KeyDown(Key::kDown);
-    float y = app->players[0].pieceY;
+    float y = app->play.players[0].pieceY;
     for (int i = 0; i < 600 && !Done(); ++i) {
       Frame();
-      const float now = app->players[0].pieceY;
-      if (now < y || app->gameMode != 10 || app->gameEnded != 0) break;
+      const float now = app->play.players[0].pieceY;
+      if (now < y || app->gameMode != GameMode::kPlaying || app->play.gameEnded) break;
       y = now;
     }
     KeyUp(Key::kDown);
@@ -642,14 +636,14 @@ struct GameDriver::World {
   // The screen the player sees, in the names `expect` takes.
   std::string Showing() const {
     const MyApp& a = *app;
-    if (a.loadStep > 0) return "loading";
-    if (a.optionsOpen == 1) return "options";
-    if (a.gameMode == 10) return a.gameEnded > 0 ? "gameover" : a.paused != 0 ? "pause" : "play";
-    if (a.gameMode == 1 || a.gameMode == 2) {
-      if (a.gameOverTimer > 0) return "gameover";
-      return a.creditsOpen == 1 ? "credits" : "menu";
+    if (a.loader.loadStep > 0) return "loading";
+    if (a.options.optionsOpen) return "options";
+    if (a.gameMode == GameMode::kPlaying) return a.play.gameEnded ? "gameover" : a.pause.paused ? "pause" : "play";
+    if (a.gameMode == GameMode::kMenu || a.gameMode == GameMode::kBackToMenu) {
+      if (a.gameOver.gameOverTimer > 0) return "gameover";
+      return a.credits.creditsOpen ? "credits" : "menu";
     }
-    return "mode " + std::to_string(a.gameMode);
+    return "mode " + std::to_string(static_cast<int>(a.gameMode));
   }
 
   // ---- Byte script ----
@@ -767,8 +761,8 @@ GameDriver::GameDriver() : world_(std::make_unique<World>()) {
   w.frameLimit = 1 << 30;
   for (int d = 1; d <= 3; ++d) {
     w.Boot();
-    w.app->difficulty = d;
-    w.app->gameMode = 11;
+    w.app->menu.difficulty = d;
+    w.app->gameMode = GameMode::kNewGame;
     w.Step();
     w.fresh[static_cast<std::size_t>(d - 1)] = GameStart::Of(*w.app);
     w.Shutdown();
