@@ -57,7 +57,6 @@ class Play {
   bool pieceControlled = false;  // the control step ran in this play frame
   Gestures gestures;
 
- private:
   // The falling piece's steps of one play frame (controls.cpp), in this order.
   void PieceContactStep(Services& s);  // draws the piece and finds what it touches
   void PieceControl(Services& s);      // sideways moves, turns, fall and fast drop
