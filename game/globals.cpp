@@ -80,7 +80,8 @@ void bbInit() {
   HasMusicStream = 1;
   DebugMode = 0;
   MaxGames = kMaxGames;
-  MenuSet = {"Slow", "Easiest mode\\nNice and Easy.", "Medium", "Just right!\\nTough, but not hard.",
-             "Fast", "Maybe TOO hard!\\nIf you like it like that"};
+  MenuSet = {"Slow",   "Easiest mode\\nNice and Easy.",
+             "Medium", "Just right!\\nTough, but not hard.",
+             "Fast",   "Maybe TOO hard!\\nIf you like it like that"};
   CreditText = BuildCredits();
 }

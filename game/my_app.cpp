@@ -80,7 +80,9 @@ void DrawDebugLine(DrawList& draw, const GameWindow& window) {
 
 }  // namespace
 
-void bbMain() { new MyApp(); }
+void bbMain() {
+  new MyApp();
+}
 
 MyApp::MyApp() = default;
 

@@ -141,7 +141,8 @@ void Effects::ThrowParticle(float x, float y, int kind, int colour, float angle,
   p[kValue] = std::floor(Rnd() * 255.99f);
 }
 
-void Effects::AddParticle(int kind, float x, float y, float vx, float vy, float value, int colour, float life) {
+void Effects::AddParticle(int kind, float x, float y, float vx, float vy, float value, int colour,
+                          float life) {
   const int at = FreeParticle();
   if (at < 0) return;
   float* p = particles.data() + at;

@@ -20,9 +20,13 @@ float Rnd() {
   return static_cast<float>(static_cast<std::uint32_t>(Seed) >> 8) * (1.0f / 16777216.0f);
 }
 
-float Rnd(float low, float high) { return low + (high - low) * Rnd(); }
+float Rnd(float low, float high) {
+  return low + (high - low) * Rnd();
+}
 
-float Rnd(float range) { return Rnd() * range; }
+float Rnd(float range) {
+  return Rnd() * range;
+}
 
 void SeedRnd(int seed) {
   if (seed == kSeedNoValue) seed = Millisecs();

@@ -101,5 +101,6 @@ ClearSearch Board::MarkClears() {
 }
 
 int Board::MarkedCells() const {
-  return static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const BoardCell& cell) { return cell.marked; }));
+  return static_cast<int>(
+      std::count_if(cells.begin(), cells.end(), [](const BoardCell& cell) { return cell.marked; }));
 }

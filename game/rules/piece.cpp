@@ -150,7 +150,8 @@ bool LockPiece(Board& board, const PlayerRecord& p) {
       if (v <= 0) continue;
       const int gx = c + p.pieceX, gy = r + p.pieceY;
       // A piece cell over an occupied board cell is lost.
-      if (InsideColumns(gx) && gy >= 0 && gy < kBoardRows && board.Cell(gx, gy).value == 0) board.Cell(gx, gy).value = v;
+      if (InsideColumns(gx) && gy >= 0 && gy < kBoardRows && board.Cell(gx, gy).value == 0)
+        board.Cell(gx, gy).value = v;
       if (gy < 0) aboveBoard = true;
     }
   }

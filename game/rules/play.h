@@ -58,9 +58,9 @@ class Play {
   Gestures gestures;
 
   // The falling piece's steps of one play frame (controls.cpp), in this order.
-  void PieceContactStep(Services& s);  // draws the piece and finds what it touches
-  void PieceControl(Services& s);      // sideways moves, turns, fall and fast drop
-  void PieceStepOrLock(Services& s);   // one row down, or into the board
+  void PieceContactStep(Services& s);        // draws the piece and finds what it touches
+  void PieceControl(Services& s);            // sideways moves, turns, fall and fast drop
+  void PieceStepOrLock(Services& s);         // one row down, or into the board
   void PointerGestures(const Input& input);  // tap, sideways drag, downward drag; counts the frame
 };
 

@@ -23,8 +23,8 @@ constexpr int kClearShowFrames = 30;
 void DrawPlayBackground(Services& s) {
   const float t = static_cast<float>(Millisecs()) / 1024;
   s.effects.DoBG(s.draw, static_cast<int>(60 * std::sin(t * kD2R) + 120),
-           static_cast<int>(60 * std::sin((t + 120) * kD2R) + 120),
-           static_cast<int>(60 * std::sin((t + 240) * kD2R) + 120), -123);
+                 static_cast<int>(60 * std::sin((t + 120) * kD2R) + 120),
+                 static_cast<int>(60 * std::sin((t + 240) * kD2R) + 120), -123);
   s.effects.DoStars(s.draw, 0, 0.5f);
 }
 

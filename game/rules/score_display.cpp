@@ -21,7 +21,9 @@ void Play::ScoreDisplay(Services& s) {
 
   // The best place not yet passed: an empty entry or one below the score is passed.
   const int row = ScoreLayout::Row(difficulty);
-  auto top = [&s, row](int k) { return s.save.scoreTable[static_cast<std::size_t>(ScoreLayout::TopIndex(row, k))]; };
+  auto top = [&s, row](int k) {
+    return s.save.scoreTable[static_cast<std::size_t>(ScoreLayout::TopIndex(row, k))];
+  };
   int place = kScorePlaces - 1;
   int target = top(place);
   for (int k = kScorePlaces - 1; k >= 1; --k) {

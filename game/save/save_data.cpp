@@ -1,6 +1,6 @@
-// The save string, the score tables' entries and SaveData's Save and Load. The field order, the checksums and the
-// fix-ups are the stored file format: files written by earlier runs must read back
-// exactly, so every sum here wraps at 32 bits the way the format was first written.
+// The save string, the score tables' entries and SaveData's Save and Load. The field order, the checksums and
+// the fix-ups are the stored file format: files written by earlier runs must read back exactly, so every sum
+// here wraps at 32 bits the way the format was first written.
 #include "game/save/save_data.h"
 
 #include <algorithm>
@@ -244,12 +244,14 @@ void EnterScore(ScoreTable& scores, int difficulty, int score) {
   const int row = ScoreLayout::Row(difficulty);
   for (int k = 0; k < kScorePlaces; ++k) {
     if (ScoreAt(scores, TopIndex(row, k)) < score) {
-      for (int j = kScorePlaces - 1; j > k; --j) SetScore(scores, TopIndex(row, j), ScoreAt(scores, TopIndex(row, j - 1)));
+      for (int j = kScorePlaces - 1; j > k; --j)
+        SetScore(scores, TopIndex(row, j), ScoreAt(scores, TopIndex(row, j - 1)));
       SetScore(scores, TopIndex(row, k), score);
       break;
     }
   }
-  for (int j = kScorePlaces - 1; j > 0; --j) SetScore(scores, LastIndex(row, j), ScoreAt(scores, LastIndex(row, j - 1)));
+  for (int j = kScorePlaces - 1; j > 0; --j)
+    SetScore(scores, LastIndex(row, j), ScoreAt(scores, LastIndex(row, j - 1)));
   SetScore(scores, LastIndex(row, 0), score);
 }
 

@@ -67,7 +67,8 @@ Row MergeTop(const Row& base, const Row& ours, const Row& stored) {
 // entry of `list` follows on from `base`.
 std::size_t NewInFront(const Row& base, const Row& list) {
   std::size_t shift = 0;
-  while (shift < kScorePlaces && !std::equal(list.begin() + static_cast<long>(shift), list.end(), base.begin()))
+  while (shift < kScorePlaces &&
+         !std::equal(list.begin() + static_cast<long>(shift), list.end(), base.begin()))
     ++shift;
   return shift;
 }

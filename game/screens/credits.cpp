@@ -57,7 +57,8 @@ void DrawFigures(DrawList& d, const GameWindow& window, float O) {
   d.Text(fx, 60, "Screen", 2, 1, 0);
   d.Text(fx, 72, String::FromInt(_devWidth) + "x" + String::FromInt(_devHeight), 2, 1, 0);
   d.Text(fx, 88, "FPS", 2, 1, 0);
-  d.Text(fx, 100, String::FromInt(window.updateFps) + " : " + String::FromInt(window.renderFpsSmooth), 2, 1, 0);
+  d.Text(fx, 100, String::FromInt(window.updateFps) + " : " + String::FromInt(window.renderFpsSmooth), 2, 1,
+         0);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kSwitchFrame = 90;   // the overlay hands over to the menu at this count
-constexpr int kFadeOutStart = 73;  // and fades out from here, two steps a frame
+constexpr int kSwitchFrame = 90;    // the overlay hands over to the menu at this count
+constexpr int kFadeOutStart = 73;   // and fades out from here, two steps a frame
 constexpr float kRepeatHold = 240;  // frames the menu's up/down repeat waits afterwards
 
 const char* const kOrdinals[] = {"1st!", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th"};

@@ -100,7 +100,8 @@ void DragDial(MenuFrame& f, int hubX, int hubY) {
       f.m.dragY = f.s.input.pointerY;
     }
     if (f.m.dragX >= 0) {
-      float delta = 0.25f * static_cast<float>((f.m.dragX - f.s.input.pointerX) + (f.m.dragY - f.s.input.pointerY));
+      float delta =
+          0.25f * static_cast<float>((f.m.dragX - f.s.input.pointerX) + (f.m.dragY - f.s.input.pointerY));
       f.m.dialSpin = std::clamp(f.m.dialSpin - delta, -40.0f, 40.0f);
       if (std::fabs(delta) > 1) {
         f.s.input.pointerLatch = -1;
@@ -186,7 +187,7 @@ void RuleHint(MenuFrame& f) {
   for (int col = 0; col < 3; ++col) {
     for (int row = 0; row < 3; ++row) {
       f.s.draw.DrawImg(Bank::kBlocks, jscrw / 2 - 32 + 32.0f * static_cast<float>(col),
-                  jscrh - 128 + 32.0f * static_cast<float>(row) - slide, frame);
+                       jscrh - 128 + 32.0f * static_cast<float>(row) - slide, frame);
     }
   }
   f.s.draw.SetSize(2);
@@ -282,7 +283,8 @@ void DrawHubGear(MenuFrame& f, float hx, float hy) {
   f.s.draw.ResetDraw();
   f.s.draw.SetSize(1.5f);
 
-  if (f.m.menuFocus == MenuFocus::kGear) f.s.effects.gearAngle = std::fmod(f.s.effects.gearAngle + 0.3f, 360.0f);
+  if (f.m.menuFocus == MenuFocus::kGear)
+    f.s.effects.gearAngle = std::fmod(f.s.effects.gearAngle + 0.3f, 360.0f);
   f.s.draw.SetRot(f.s.effects.gearAngle);
   f.s.draw.DrawImg(Bank::kButtons, hx, hy, 8);
   f.s.draw.SetRot(-2 * f.s.effects.gearAngle);
@@ -348,7 +350,8 @@ void MoveFocusByKeys(MenuFrame& f) {
 // Returns whether an action key pressed whatever has the focus.
 bool PressActionKey(MenuFrame& f) {
   const bool actionKey = f.s.input.PlayKey(Action::kButtonA, 1, 0) != 0 ||
-                         f.s.input.PlayKey(Action::kButtonB, 1, 0) != 0 || f.s.input.PlayKey(Action::kButtonC, 1, 0) != 0;
+                         f.s.input.PlayKey(Action::kButtonB, 1, 0) != 0 ||
+                         f.s.input.PlayKey(Action::kButtonC, 1, 0) != 0;
   if (actionKey && f.s.input.keyLatch == 0 && NoOverlay(f)) {
     f.s.audio.PlaySFX(Sfx::kConfirm, 1.0f);
     f.s.input.keyLatch = 1;

@@ -22,8 +22,8 @@ class MenuScreen {
   // Up and down keys held from the game do not auto-repeat on the menu for a while.
   void HoldKeyRepeat(float frames) { repeatCountdown = frames; }
 
-  int menuSelection = 1;  // the dial's item: difficulty - 1
-  int difficulty = 2;     // the difficulty chosen, 1 Slow, 2 Medium, 3 Fast
+  int menuSelection = 1;                                // the dial's item: difficulty - 1
+  int difficulty = 2;                                   // the difficulty chosen, 1 Slow, 2 Medium, 3 Fast
   ControlStyle controlStyle = ControlStyle::kKeyboard;  // of the game asked for
   float dialTarget = -32;
   float dialAngle = 0;

@@ -58,7 +58,8 @@ String RowLabel(const Services& s, OptionRow row) {
     case OptionRow::kLeftStick:
       return settings[Setting::kLeftStickY] == 1 ? "Left Thumbstick Y Normal" : "Left Thumbstick Y Flipped";
     default:
-      return settings[Setting::kRightStickY] == 1 ? "Right Thumbstick Y Normal" : "Right Thumbstick Y Flipped";
+      return settings[Setting::kRightStickY] == 1 ? "Right Thumbstick Y Normal"
+                                                  : "Right Thumbstick Y Flipped";
   }
 }
 
@@ -173,7 +174,8 @@ void OptionsBox::Row(Services& s, OptionRow r, float y, bool inGame) {
 void OptionsBox::KeysOnCursor(Services& s) {
   if (optionsKeyLatch != 0) return;
   const Input& in = s.input;
-  if (AnyHeld(in, {Action::kButtonF, Action::kButtonA, Action::kButtonB}) && optionsCursor == OptionRow::kBack) {
+  if (AnyHeld(in, {Action::kButtonF, Action::kButtonA, Action::kButtonB}) &&
+      optionsCursor == OptionRow::kBack) {
     optionsKeyLatch = 1;
     CloseAndSave(s);
   } else if (AnyHeld(in, {Action::kUp, Action::kLeft}) && optionsCursor != OptionRow::kBack) {
@@ -197,7 +199,8 @@ void OptionsBox::Box(Services& s, bool inGame) {
   d.Alpha(0.85f);
   d.Rect(50, rise, jscrw - 100, jscrh);
   BackButton(s, 12.0f * static_cast<float>(optionsSlide) - 260);
-  for (OptionRow r : kRows) Row(s, r, rise + 130 + 40.0f * static_cast<float>(static_cast<int>(r) - 1), inGame);
+  for (OptionRow r : kRows)
+    Row(s, r, rise + 130 + 40.0f * static_cast<float>(static_cast<int>(r) - 1), inGame);
   KeysOnCursor(s);
 
   if (!s.input.pointerDown) optionsPointerLatch = 0;

@@ -123,8 +123,8 @@ void PauseScreen::Curve(Services& s) {
   d.SetSize(1);
   d.SetCol(100, 255, 100, 0.8f);
   d.Text(jscrw - 8, jscrh - 8,
-         String::FromInt(static_cast<int>(spiroRadius)) + ":" + String::FromInt(static_cast<int>(spiroSpeed)), 2, 2,
-         0);
+         String::FromInt(static_cast<int>(spiroRadius)) + ":" + String::FromInt(static_cast<int>(spiroSpeed)),
+         2, 2, 0);
   DrawTrail(d, px, py);
 }
 

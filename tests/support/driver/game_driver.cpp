@@ -40,7 +40,8 @@ constexpr int kKeyTurn = Key::kZ;  // the first turn
 constexpr std::array<std::array<int, 2>, 8> kSizes = {
     {{640, 480}, {1280, 1024}, {1920, 1080}, {720, 1280}, {1366, 768}, {1, 1}, {320, 2000}, {4000, 300}}};
 
-constexpr GameMode kModes[] = {GameMode::kMenu, GameMode::kBackToMenu, GameMode::kPlaying, GameMode::kNewGame};
+constexpr GameMode kModes[] = {GameMode::kMenu, GameMode::kBackToMenu, GameMode::kPlaying,
+                               GameMode::kNewGame};
 
 class DriverGame : public TestGame {
  public:
@@ -225,8 +226,8 @@ struct GameDriver::World {
 
   // ---- Input ----
   bool MenuWouldQuit() const {
-    return (app->gameMode == GameMode::kMenu || app->gameMode == GameMode::kBackToMenu) && !app->options.optionsOpen &&
-           !app->credits.creditsOpen;
+    return (app->gameMode == GameMode::kMenu || app->gameMode == GameMode::kBackToMenu) &&
+           !app->options.optionsOpen && !app->credits.creditsOpen;
   }
   void KeyDown(int code) {
     // A fresh back press on the menu ends the program, by design; the script may hold
@@ -251,7 +252,8 @@ struct GameDriver::World {
   }
   void PointerDown() {
     pointerHeld = true;
-    input->MouseEvent(BBGameEvent::MouseDown, 0, pointerX * app->draw.screenScaleX, pointerY * app->draw.screenScaleY);
+    input->MouseEvent(BBGameEvent::MouseDown, 0, pointerX * app->draw.screenScaleX,
+                      pointerY * app->draw.screenScaleY);
   }
   void PointerUp() {
     if (!pointerHeld) return;
@@ -305,7 +307,8 @@ struct GameDriver::World {
         if (!Finite(v)) Fail("draw record not finite");
       }
     }
-    for (float v : {a.menu.dialAngle, a.menu.dialTarget, a.menu.panelWidth, a.credits.creditsWidth, a.credits.creditsScroll, jscrw, jscrh}) {
+    for (float v : {a.menu.dialAngle, a.menu.dialTarget, a.menu.panelWidth, a.credits.creditsWidth,
+                    a.credits.creditsScroll, jscrw, jscrh}) {
       if (!Finite(v)) Fail("screen position not finite");
     }
   }
@@ -362,7 +365,8 @@ struct GameDriver::World {
     int firstStep = -1;
     for (int i = 0; i < limit && !Done(); ++i) {
       Frame();
-      if (app->gameMode != GameMode::kPlaying || app->pause.paused) return Fail("the game left play without input");
+      if (app->gameMode != GameMode::kPlaying || app->pause.paused)
+        return Fail("the game left play without input");
       if (app->play.players[0].pieceY == y) continue;
       if (app->play.players[0].pieceY != y + 1) return Fail("the piece jumped rows without input");
       y = app->play.players[0].pieceY;
@@ -638,7 +642,8 @@ struct GameDriver::World {
     const MyApp& a = *app;
     if (a.loader.loadStep > 0) return "loading";
     if (a.options.optionsOpen) return "options";
-    if (a.gameMode == GameMode::kPlaying) return a.play.gameEnded ? "gameover" : a.pause.paused ? "pause" : "play";
+    if (a.gameMode == GameMode::kPlaying)
+      return a.play.gameEnded ? "gameover" : a.pause.paused ? "pause" : "play";
     if (a.gameMode == GameMode::kMenu || a.gameMode == GameMode::kBackToMenu) {
       if (a.gameOver.gameOverTimer > 0) return "gameover";
       return a.credits.creditsOpen ? "credits" : "menu";
