@@ -33,78 +33,79 @@ void Play::PieceContactStep(Services& s) {
   contact = FindContact(board, p);
 }
 
-void Play::PieceControl(Services& s) {
+// One sideways step, -1 left or +1 right; a drag's step moves its anchor with it.
+void Play::StepSideways(Services& s, int dir) {
   PlayerRecord& p = players[0];
   Gestures& g = gestures;
+  s.audio.PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
+  p.moveTimer = p.moveDelay;
+  p.moveDelay = std::max(3.0f, p.moveDelay - 12);
+  if (g.swipeSteps * dir > 0 && g.swipeStartX >= 0) {
+    g.swipeSteps -= dir;
+    g.swipeStartX += dir * kSwipeAnchorStep;
+    p.moveTimer = 6;
+  }
+  p.pieceX += dir;
+  p.slideX -= dir;  // drawn where it was, sliding into the new column
+}
+
+// A held direction moves at once, then after moveDelay frames, each time 12 sooner,
+// never sooner than every 3 frames. A drag's steps come at most every 6 frames.
+void Play::MoveSideways(Services& s) {
+  PlayerRecord& p = players[0];
   const bool left = s.input.PlayKey(Action::kLeft, 1, 0) != 0;
   const bool right = s.input.PlayKey(Action::kRight, 1, 0) != 0;
 
   if (p.slideX > 0) p.slideX = std::max(0.0f, p.slideX - kSlideStep);
   if (p.slideX < 0) p.slideX = std::min(0.0f, p.slideX + kSlideStep);
   p.moveTimer = p.moveTimer - 1 >= 1 ? p.moveTimer - 1 : 0;
-  if (!left && !right && g.swipeSteps == 0) {
+  if (!left && !right && gestures.swipeSteps == 0) {
     p.moveTimer = 0;
     p.moveDelay = std::max(8.0f, 30 - 50 * p.fallSpeed);
   }
-
-  // A held direction moves at once, then after moveDelay frames, each time 12 sooner,
-  // never sooner than every 3 frames. A drag's steps come at most every 6 frames.
-  if ((left || g.swipeSteps < 0) && p.moveTimer < 1 && contact.canLeft && !p.spunThisFrame) {
-    s.audio.PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
-    p.moveTimer = p.moveDelay;
-    p.moveDelay = std::max(3.0f, p.moveDelay - 12);
-    if (g.swipeSteps < 0 && g.swipeStartX >= 0) {
-      g.swipeSteps += 1;
-      g.swipeStartX -= kSwipeAnchorStep;
-      p.moveTimer = 6;
-    }
-    p.pieceX -= 1;
-    p.slideX += 1;  // drawn where it was, sliding into the new column
+  if ((left || gestures.swipeSteps < 0) && p.moveTimer < 1 && contact.canLeft && !p.spunThisFrame) {
+    StepSideways(s, -1);
   }
-  if ((right || g.swipeSteps > 0) && p.moveTimer < 1 && contact.canRight && !p.spunThisFrame) {
-    s.audio.PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
-    p.moveTimer = p.moveDelay;
-    p.moveDelay = std::max(3.0f, p.moveDelay - 12);
-    if (g.swipeSteps > 0 && g.swipeStartX >= 0) {
-      g.swipeSteps -= 1;
-      g.swipeStartX += kSwipeAnchorStep;
-      p.moveTimer = 6;
-    }
-    p.pieceX += 1;
-    p.slideX -= 1;
+  if ((right || gestures.swipeSteps > 0) && p.moveTimer < 1 && contact.canRight && !p.spunThisFrame) {
+    StepSideways(s, 1);
   }
   p.spunThisFrame = false;
+}
 
-  // One turn per press; a pad turns the other way round from keyboard and pointer.
+// One turn per press; a pad turns the other way round from keyboard and pointer.
+void Play::TurnByKeys(Services& s) {
+  PlayerRecord& p = players[0];
+  Gestures& g = gestures;
   const bool turn1 = s.input.PlayKey(Action::kButtonA, 1, 0) != 0;
   const bool turn2 = s.input.PlayKey(Action::kButtonB, 1, 0) != 0;
   const int way = controlStyle == ControlStyle::kJoypad ? -1 : 1;
   // A waiting tap must not hold the latch shut: it would then never open again.
   if (g.tapSpin && p.spinLatch != 0) g.tapSpin = false;
   if (!turn1 && !turn2 && !g.tapSpin) p.spinLatch = 0;
-  if ((turn1 || g.tapSpin) && p.spinLatch == 0 && p.slideX == 0) {
-    s.audio.PlaySFX(Sfx::kTurn1, Rnd(0.8f, 1.2f));
+  const auto turn = [&](int sfx, int direction) {
+    s.audio.PlaySFX(sfx, Rnd(0.8f, 1.2f));
     p.spinLatch = 1;
-    Spin(way);
+    Spin(direction);
     p.spunThisFrame = true;
     g.tapSpin = false;
-  }
-  if (turn2 && p.spinLatch == 0 && p.slideX == 0) {
-    s.audio.PlaySFX(Sfx::kTurn2, Rnd(0.8f, 1.2f));
-    p.spinLatch = 1;
-    Spin(-way);
-    p.spunThisFrame = true;
-    g.tapSpin = false;
-  }
+  };
+  if ((turn1 || g.tapSpin) && p.spinLatch == 0 && p.slideX == 0) turn(Sfx::kTurn1, way);
+  if (turn2 && p.spinLatch == 0 && p.slideX == 0) turn(Sfx::kTurn2, -way);
+}
 
+void Play::PieceControl(Services& s) {
+  MoveSideways(s);
+  TurnByKeys(s);
+
+  PlayerRecord& p = players[0];
   p.fallFraction += p.fallSpeed;
   const bool dropHeld = s.input.PlayKey(Action::kDown, 1, 0) != 0;
   if (!dropHeld) p.dropLatch = 0;
   float drop = 8 * p.fallSpeed;
   if (drop < 0.5f) drop = 0.35f;
-  if ((dropHeld || g.swipeDrop) && p.dropLatch < 1) {
+  if ((dropHeld || gestures.swipeDrop) && p.dropLatch < 1) {
     p.fallFraction += drop;
-    g.swipeStartY = s.input.pointerY;
+    gestures.swipeStartY = s.input.pointerY;
   }
 }
 

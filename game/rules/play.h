@@ -62,6 +62,11 @@ class Play {
   void PieceControl(Services& s);            // sideways moves, turns, fall and fast drop
   void PieceStepOrLock(Services& s);         // one row down, or into the board
   void PointerGestures(const Input& input);  // tap, sideways drag, downward drag; counts the frame
+
+ private:
+  void MoveSideways(Services& s);
+  void StepSideways(Services& s, int dir);
+  void TurnByKeys(Services& s);
 };
 
 // "1st", "2nd", ... "30th"; empty outside 1..30.

@@ -169,15 +169,55 @@ int ReadSaveField(const String& piece) {
   return S(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
+namespace {
+
+// The fields of a save string, read one at a time.
+struct SaveFields {
+  std::vector<String> pieces;
+  int Count() const { return static_cast<int>(pieces.size()); }
+  int operator()(int index) const { return ReadSaveField(pieces[static_cast<std::size_t>(index)]); }
+};
+
+// The badge section from field `base`: eight words of 32 badges and their sum.
+void ReadBadges(const SaveFields& field, int base, SaveBadges& badges, std::vector<String>& messages) {
+  std::uint32_t sum = 0;
+  for (int g = 0; g < 8; ++g) {
+    std::uint32_t word = U(field(base + g));
+    sum += word;
+    for (int m = 0; m < 32; ++m) badges[static_cast<std::size_t>(32 * g + m)] = ((word >> m) & 1u) != 0;
+  }
+  if (S(sum) == field(base + 8)) {
+    messages.emplace_back("Badges Loaded");
+  } else {
+    messages.emplace_back("Badge Checksum Invalid");
+    badges.fill(false);
+  }
+}
+
+// Score row r from field `base`: ten pairs of top-ten and last-ten entries, then the
+// row's checksum; a row whose checksum fails is emptied.
+void ReadScoreRow(const SaveFields& field, int base, int r, SaveScores& scores, int maxGames) {
+  for (int k = 0; k < kScorePlaces; ++k) {
+    SetScore(scores, TopIndex(r, k), field(base + 2 * k));
+    SetScore(scores, LastIndex(r, k, maxGames), field(base + 2 * k + 1));
+  }
+  if (S(RowSum(scores, r, maxGames)) == field(base + kRowFields - 1)) return;
+  for (int k = 0; k < kScorePlaces; ++k) {
+    SetScore(scores, TopIndex(r, k), 0);
+    SetScore(scores, LastIndex(r, k, maxGames), 0);
+  }
+}
+
+}  // namespace
+
 std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, SaveBadges& badges,
                                     SaveScores& scores, int maxGames) {
   std::vector<String> messages;
   // Past the last score row's checksum nothing is read, and a count capped there decides
   // every condition below the same way.
   const auto needed = static_cast<std::size_t>(kSettings + 1 + 9 + kRowFields * std::max(maxGames, 0));
-  const std::vector<String> pieces = SplitSaveString(text, needed);
-  const int n = static_cast<int>(pieces.size());
-  auto field = [&pieces](int index) { return ReadSaveField(pieces[static_cast<std::size_t>(index)]); };
+  const SaveFields field{SplitSaveString(text, needed)};
+  const int n = field.Count();
 
   int base = 0;
   if (n >= kSettings + 1) {
@@ -198,35 +238,13 @@ std::vector<String> ParseSaveString(const String& text, SaveSettings& settings, 
   settings[Setting::kLoadFixD] = 1;
 
   if (base + 8 < n) {
-    std::uint32_t sum = 0;
-    for (int g = 0; g < 8; ++g) {
-      std::uint32_t word = U(field(base + g));
-      sum += word;
-      for (int m = 0; m < 32; ++m) badges[static_cast<std::size_t>(32 * g + m)] = ((word >> m) & 1u) != 0;
-    }
-    if (S(sum) == field(base + 8)) {
-      messages.emplace_back("Badges Loaded");
-    } else {
-      messages.emplace_back("Badge Checksum Invalid");
-      badges.fill(false);
-    }
+    ReadBadges(field, base, badges, messages);
     base += 9;
   }
-
   for (int r = 0; r < maxGames; ++r) {
     if (!(base + kRowFields - 1 < n)) continue;
-    for (int k = 0; k < kScorePlaces; ++k) {
-      SetScore(scores, TopIndex(r, k), field(base + 2 * k));
-      SetScore(scores, LastIndex(r, k, maxGames), field(base + 2 * k + 1));
-    }
-    bool valid = S(RowSum(scores, r, maxGames)) == field(base + kRowFields - 1);
+    ReadScoreRow(field, base, r, scores, maxGames);
     base += kRowFields;
-    if (!valid) {
-      for (int k = 0; k < kScorePlaces; ++k) {
-        SetScore(scores, TopIndex(r, k), 0);
-        SetScore(scores, LastIndex(r, k, maxGames), 0);
-      }
-    }
   }
   messages.emplace_back("Highscores Loaded");
   return messages;
