@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/input/key_codes.h"
+#include "game/rules/piece.h"
+#include "game/rules/play.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -17,6 +19,25 @@ using Cells = std::vector<std::pair<int, int>>;
 
 const String kVerticalBar = "0000000011110000";  // column 2 of the box, rows 0-3
 
+// The board cells (column, row) the piece covers, sorted.
+Cells CellsOnBoard(const PlayerRecord& p) {
+  Cells out;
+  for (int i = 0; i < kPieceCells; ++i) {
+    if (p.piece[static_cast<std::size_t>(i)] > 0) out.emplace_back(i / 4 + p.pieceX, i % 4 + p.pieceY);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The piece's own cells, index column x 4 + row.
+std::vector<int> CellsInBox(const PlayerRecord& p) {
+  std::vector<int> out;
+  for (int i = 0; i < kPieceCells; ++i) {
+    if (p.piece[static_cast<std::size_t>(i)] > 0) out.push_back(i);
+  }
+  return out;
+}
+
 class ControlsTest : public PlayFixture {
  protected:
   void SetUp() override {
@@ -24,20 +45,7 @@ class ControlsTest : public PlayFixture {
     ClearBoard();
   }
 
-  Cells SortedCells() {
-    Cells c = PieceCells();
-    std::sort(c.begin(), c.end());
-    return c;
-  }
-
-  // The piece's own cells, index column x 4 + row.
-  std::vector<int> BoxCells() {
-    std::vector<int> out;
-    for (int i = 0; i < kPieceCells; ++i) {
-      if (player().piece[static_cast<std::size_t>(i)] > 0) out.push_back(i);
-    }
-    return out;
-  }
+  std::vector<int> BoxCells() { return CellsInBox(player()); }
 };
 
 TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
@@ -61,7 +69,7 @@ TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
     std::vector<int> moves;
     std::vector<float> delays;
     for (int frame = 1; frame <= 100 && moves.size() < c.gaps.size() + 1; ++frame) {
-      const float x = player().pieceX;
+      const int x = player().pieceX;
       h.Frame();
       if (player().pieceX != x) {
         EXPECT_EQ(player().pieceX, x - 1);
@@ -78,7 +86,7 @@ TEST_F(ControlsTest, HeldDirectionRepeatsSoonerEachTime) {
     }
     // Released, the next press moves at once again.
     h.Frame(4);
-    const float x = player().pieceX;
+    const int x = player().pieceX;
     h.KeyDown(Key::kRight);
     h.Frame();
     h.KeyUp(Key::kRight);
@@ -103,9 +111,9 @@ TEST_F(ControlsTest, LeftWinsOverRightUnlessRefused) {
 TEST_F(ControlsTest, BlockedSidewaysByWallsAndBlocks) {
   Fill(3, 5, 1, 8, 2);  // a column of blocks from row 5 down
   struct Case {
-    float pieceX;
+    int pieceX;
     int key;
-    float expected;
+    int expected;
   };
   // The single cell of shape 15 sits in column pieceX + 2, row 5.
   for (Case c : {Case{-2, Key::kLeft, -2}, Case{6, Key::kRight, 6}, Case{2, Key::kLeft, 2},
@@ -124,13 +132,16 @@ TEST_F(ControlsTest, TurnDirectionDependsOnTheControlStyle) {
   // Shape 15's cell at column 2, row 1 of the box: a clockwise turn takes it to (2, 2)
   // and the box moves up a row so the cell stays on its row; counter-clockwise to (1, 1).
   struct Case {
-    int style, key;
+    ControlStyle style;
+    int key;
     bool clockwise;
   };
-  for (Case c : {Case{0, Key::kZ, false}, Case{0, Key::kX, true}, Case{1, Key::kZ, true},
-                 Case{1, Key::kX, false}, Case{2, Key::kZ, false}, Case{2, Key::kX, true}}) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << " key " << c.key);
-    app.controlStyle = c.style;
+  using enum ControlStyle;
+  for (Case c :
+       {Case{kKeyboard, Key::kZ, false}, Case{kKeyboard, Key::kX, true}, Case{kJoypad, Key::kZ, true},
+        Case{kJoypad, Key::kX, false}, Case{kPointer, Key::kZ, false}, Case{kPointer, Key::kX, true}}) {
+    SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(c.style) << " key " << c.key);
+    app.play.controlStyle = c.style;
     SetPiece(GetShape(15), 3, 5);
     player().fallFraction = -1;
     h.KeyDown(c.key);
@@ -157,7 +168,7 @@ TEST_F(ControlsTest, BothTurnKeysTurnOnceAndAHeldKeyFromTheMenuWaits) {
 
   // A new game while the turn key is still down: no turn until it is let go.
   h.KeyDown(Key::kZ);
-  app.gameMode = 11;
+  app.gameMode = GameMode::kNewGame;
   h.Frame();
   const auto piece = player().piece;
   h.Frame(60);
@@ -199,20 +210,27 @@ TEST_F(ControlsTest, NoTurnWhileSlidingAndNoSlideRightAfterATurn) {
   h.KeyUp(Key::kRight);
 }
 
-class SpinTest : public ControlsTest {
+// The quarter turn with its fit search, asked of the board model directly.
+class SpinTest : public ::testing::Test {
  protected:
-  void Place(const std::vector<int>& cells, float x, float y) {
-    player().piece.fill(0);
-    for (int i : cells) player().piece[static_cast<std::size_t>(i)] = 1;
-    player().pieceX = x;
-    player().pieceY = y;
-    player().slideX = 0;
-    player().fallFraction = 0;
+  void Place(const std::vector<int>& cells, int x, int y) {
+    p = PlayerRecord{};
+    for (int i : cells) p.piece[static_cast<std::size_t>(i)] = 1;
+    p.pieceX = x;
+    p.pieceY = y;
   }
-  void DoSpin(int direction) {
-    app.PieceContact();  // finds the lowest row of the piece as the play frame does
-    EXPECT_EQ(app.Spin(0, direction), 0);
+  // Turns with the lowest row of the piece, as the play frame finds it.
+  void DoSpin(int direction) { TurnToFit(board, p, direction, FindContact(board, p).lowestRow); }
+  void Fill(int x, int y, int w, int h, int colour) {
+    for (int c = x; c < x + w; ++c) {
+      for (int r = y; r < y + h; ++r) board.Cell(c, r).value = colour;
+    }
   }
+  Cells SortedCells() const { return CellsOnBoard(p); }
+  std::vector<int> BoxCells() const { return CellsInBox(p); }
+
+  Board board;
+  PlayerRecord p;
   const std::vector<int> kBarCells{8, 9, 10, 11};  // column 2, rows 0-3
 };
 
@@ -239,24 +257,24 @@ TEST_F(SpinTest, SquareTurnsInPlaceAndTheSingleCellMovesUp) {
   Place({5, 6, 9, 10}, 3, 4);  // shape 4
   DoSpin(-1);
   EXPECT_EQ(BoxCells(), (std::vector<int>{5, 6, 9, 10}));
-  EXPECT_EQ(player().pieceX, 3);
-  EXPECT_EQ(player().pieceY, 4);
+  EXPECT_EQ(p.pieceX, 3);
+  EXPECT_EQ(p.pieceY, 4);
 
   Place({9}, 3, 4);  // shape 15: (2, 1)
   DoSpin(-1);
   EXPECT_EQ(BoxCells(), std::vector<int>{10});  // (2, 2)
-  EXPECT_EQ(player().pieceY, 3);
+  EXPECT_EQ(p.pieceY, 3);
   EXPECT_EQ(SortedCells(), (Cells{{5, 5}}));
 }
 
 TEST_F(SpinTest, EqualShiftsPreferTheRight) {
   // A bar along row 6 turned upright: straight up is blocked at (5, 5), one column
   // either way fits, and the right-hand one is taken.
-  app.Cell(5, 5).value = 1;
+  board.Cell(5, 5).value = 1;
   Place({1, 5, 9, 13}, 3, 5);
   DoSpin(-1);
   EXPECT_EQ(SortedCells(), (Cells{{6, 3}, {6, 4}, {6, 5}, {6, 6}}));
-  app.Cell(6, 4).value = 1;  // now only the left-hand one fits
+  board.Cell(6, 4).value = 1;  // now only the left-hand one fits
   Place({1, 5, 9, 13}, 3, 5);
   DoSpin(-1);
   EXPECT_EQ(SortedCells(), (Cells{{4, 3}, {4, 4}, {4, 5}, {4, 6}}));
@@ -267,15 +285,23 @@ TEST_F(SpinTest, NoFitAnywhereLeavesAQuarterTurnInPlace) {
   Place({1, 5, 9, 13}, 3, 5);  // a bar along row 1
   DoSpin(-1);
   EXPECT_EQ(BoxCells(), (std::vector<int>{8, 9, 10, 11})) << "five quarter turns";
-  EXPECT_EQ(player().pieceX, 3);
-  EXPECT_EQ(player().pieceY, 5);
+  EXPECT_EQ(p.pieceX, 3);
+  EXPECT_EQ(p.pieceY, 5);
 }
 
-TEST_F(SpinTest, NothingAfterTheGameEnded) {
-  Place({1, 5, 9, 13}, 3, 5);
-  app.gameEnded = 1;
-  DoSpin(-1);
-  EXPECT_EQ(BoxCells(), (std::vector<int>{1, 5, 9, 13}));
+TEST(Spin, NothingAfterTheGameEnded) {
+  Play play;
+  PlayerRecord& p = play.players[0];
+  for (int i : {1, 5, 9, 13}) p.piece[static_cast<std::size_t>(i)] = 1;
+  p.pieceX = 3;
+  p.pieceY = 5;
+  play.contact = FindContact(play.board, p);
+  play.gameEnded = true;
+  play.Spin(-1);
+  EXPECT_EQ(CellsInBox(p), (std::vector<int>{1, 5, 9, 13}));
+  play.gameEnded = false;
+  play.Spin(-1);
+  EXPECT_EQ(CellsInBox(p), (std::vector<int>{8, 9, 10, 11})) << "turns while the game runs";
 }
 
 TEST_F(ControlsTest, FastDropAddsToTheFallWhileHeld) {
@@ -301,49 +327,66 @@ TEST_F(ControlsTest, PieceStepsDownAndLocksOnTheFloor) {
   EXPECT_EQ(player().pieceY, 11) << "one row down once the fall passes 0";
   EXPECT_FLOAT_EQ(player().fallFraction, -0.99f);
   for (int i = 0; i < 40 && player().pieceY == 11; ++i) h.Frame();
-  EXPECT_EQ(app.Cell(5, 12).value, 2);
+  EXPECT_EQ(app.play.board.Cell(5, 12).value, 2);
   EXPECT_EQ(player().piece, next) << "the waiting piece falls next";
   EXPECT_EQ(player().pieceY, -4);
-  EXPECT_EQ(app.gameEnded, 0);
+  EXPECT_FALSE(app.play.gameEnded);
 }
 
 TEST_F(ControlsTest, LockUsesTheContactFromTheStartOfTheFrame) {
-  app.Cell(5, 12).value = 2;  // a ledge under the piece's cell at (5, 11)
+  app.play.board.Cell(5, 12).value = 2;  // a ledge under the piece's cell at (5, 11)
   SetPiece(GetShape(15), 3, 10);
   player().fallFraction = -0.01f;
   h.KeyDown(Key::kLeft);
   h.Frame();
   h.KeyUp(Key::kLeft);
-  EXPECT_EQ(app.Cell(4, 11).value, 1) << "moved off the ledge and locked in the air";
-  EXPECT_EQ(app.Cell(5, 11).value, 0);
+  EXPECT_EQ(app.play.board.Cell(4, 11).value, 1) << "moved off the ledge and locked in the air";
+  EXPECT_EQ(app.play.board.Cell(5, 11).value, 0);
   EXPECT_EQ(player().pieceY, -4);
 }
 
-TEST_F(ControlsTest, APieceCellOverABlockIsLost) {
-  app.Cell(5, 12).value = 2;
-  SetPiece(kVerticalBar, 3, 9, 1);  // column 5, rows 9-12, its bottom cell over the block
-  player().fallFraction = -0.01f;
-  h.Frame();
-  EXPECT_EQ(player().pieceY, -4) << "locked";
-  EXPECT_EQ(app.Cell(5, 9).value, 1);
-  EXPECT_EQ(app.Cell(5, 10).value, 1);
-  EXPECT_EQ(app.Cell(5, 11).value, 1);
-  EXPECT_EQ(app.Cell(5, 12).value, 2);
+// Locking, asked of the board model directly.
+TEST(Lock, APieceCellOverABlockIsLost) {
+  Board board;
+  board.Cell(5, 12).value = 2;
+  PlayerRecord p;
+  for (int i : {8, 9, 10, 11}) p.piece[static_cast<std::size_t>(i)] = 1;
+  p.pieceX = 3;  // column 5, rows 9-12, its bottom cell over the block
+  p.pieceY = 9;
+  EXPECT_FALSE(LockPiece(board, p));
+  EXPECT_EQ(board.Cell(5, 9).value, 1);
+  EXPECT_EQ(board.Cell(5, 10).value, 1);
+  EXPECT_EQ(board.Cell(5, 11).value, 1);
+  EXPECT_EQ(board.Cell(5, 12).value, 2);
+}
+
+TEST(Lock, ACellAboveTheBoardIsReportedAndTheOthersAreWritten) {
+  Board board;
+  PlayerRecord p;
+  for (int i : {8, 9, 10, 11}) p.piece[static_cast<std::size_t>(i)] = 2;
+  p.pieceX = 3;  // column 5, rows -2 to 1
+  p.pieceY = -2;
+  EXPECT_TRUE(LockPiece(board, p));
+  EXPECT_EQ(board.Cell(5, 0).value, 2);
+  EXPECT_EQ(board.Cell(5, 1).value, 2);
+  int blocks = 0;
+  for (const BoardCell& cell : board.cells) blocks += cell.value != 0 ? 1 : 0;
+  EXPECT_EQ(blocks, 2);
 }
 
 TEST_F(ControlsTest, LockingAboveTheBoardEndsTheGame) {
   Fill(5, 2, 1, 11, 2);           // a column of blocks up to row 2
   SetPiece(kVerticalBar, 3, -2);  // column 5, rows -2 to 1, resting on it
   player().fallFraction = -0.01f;
-  app.musicPlaying = 1;
+  app.audio.musicPlaying = true;
   h.Frame();
-  EXPECT_EQ(app.gameEnded, 1);
-  EXPECT_EQ(app.musicPlaying, 0);
-  EXPECT_EQ(app.Cell(5, 0).value, 1) << "the cells inside the board are still written";
-  EXPECT_EQ(app.Cell(5, 1).value, 1);
+  EXPECT_TRUE(app.play.gameEnded);
+  EXPECT_FALSE(app.audio.musicPlaying);
+  EXPECT_EQ(app.play.board.Cell(5, 0).value, 1) << "the cells inside the board are still written";
+  EXPECT_EQ(app.play.board.Cell(5, 1).value, 1);
   EXPECT_EQ(player().pieceY, -2) << "no new piece";
-  app.Cell(0, 0).value = 1;  // a loose block no longer falls
-  const auto board = app.board;
+  app.play.board.Cell(0, 0).value = 1;  // a loose block no longer falls
+  const auto board = app.play.board.cells;
   h.KeyDown(Key::kLeft);
   h.KeyDown(Key::kZ);
   h.Frame(60);
@@ -351,8 +394,9 @@ TEST_F(ControlsTest, LockingAboveTheBoardEndsTheGame) {
   h.KeyUp(Key::kZ);
   EXPECT_EQ(player().pieceX, 3) << "no control after the end";
   EXPECT_EQ(player().pieceY, -2) << "and no further lock";
-  for (std::size_t i = 0; i < board.size(); ++i) ASSERT_EQ(app.board[i].value, board[i].value) << i;
-  EXPECT_EQ(app.gameEnded, 1);
+  for (std::size_t i = 0; i < board.size(); ++i)
+    ASSERT_EQ(app.play.board.cells[i].value, board[i].value) << i;
+  EXPECT_TRUE(app.play.gameEnded);
 }
 
 TEST_F(ControlsTest, DropHeldThroughALockWaitsForANewPress) {
@@ -386,7 +430,7 @@ TEST_F(ControlsTest, ATapOfFiveToFiftyEightFramesTurns) {
     h.PointerUp();
     h.Frame(2);
     EXPECT_EQ(BoxCells(), std::vector<int>{c.turns ? 1 * 4 + 1 : 2 * 4 + 1}) << c.frames << " frames";
-    EXPECT_EQ(app.tapSpin, 0);
+    EXPECT_FALSE(app.play.gestures.tapSpin);
   }
 }
 
@@ -400,7 +444,7 @@ TEST_F(ControlsTest, SidewaysDragMovesOneColumnPerStep) {
   h.PointerMove(345, 210);
   h.Frame(10);
   EXPECT_EQ(player().pieceX, 4);
-  EXPECT_EQ(app.swipeStartX, 332) << "the anchor follows by 32 pixels";
+  EXPECT_EQ(app.play.gestures.swipeStartX, 332) << "the anchor follows by 32 pixels";
   h.PointerMove(372, 210);
   h.Frame(10);
   EXPECT_EQ(player().pieceX, 5);
@@ -410,8 +454,8 @@ TEST_F(ControlsTest, SidewaysDragMovesOneColumnPerStep) {
   h.PointerUp();
   h.Frame(3);
   EXPECT_EQ(BoxCells(), std::vector<int>{2 * 4 + 1}) << "a drag is not a tap";
-  EXPECT_EQ(app.swipeState, 0);
-  EXPECT_EQ(app.swipeSteps, 0);
+  EXPECT_EQ(app.play.gestures.swipeState, 0);
+  EXPECT_EQ(app.play.gestures.swipeSteps, 0);
 }
 
 TEST_F(ControlsTest, DownwardDragDropsUntilThePieceLocks) {
@@ -420,19 +464,19 @@ TEST_F(ControlsTest, DownwardDragDropsUntilThePieceLocks) {
   h.Frame();
   h.PointerMove(300, 279);  // 79 pixels: not yet a drop
   h.Frame();
-  EXPECT_EQ(app.swipeDrop, 0);
+  EXPECT_FALSE(app.play.gestures.swipeDrop);
   h.PointerMove(300, 280);
   h.Frame();
-  EXPECT_EQ(app.swipeDrop, 1);
-  EXPECT_EQ(app.swipeState, -1);
+  EXPECT_TRUE(app.play.gestures.swipeDrop);
+  EXPECT_EQ(app.play.gestures.swipeState, -1);
   h.PointerUp();
-  const float y = player().pieceY;
+  const int y = player().pieceY;
   h.Frame(8);
   EXPECT_GE(player().pieceY, y + 3) << "0.38 rows a frame";
-  EXPECT_EQ(app.swipeDrop, 1) << "still dropping after the release";
+  EXPECT_TRUE(app.play.gestures.swipeDrop) << "still dropping after the release";
   for (int i = 0; i < 40 && player().pieceY >= 0; ++i) h.Frame();
-  EXPECT_EQ(app.Cell(5, 12).value, 1);
-  EXPECT_EQ(app.swipeDrop, 0);
+  EXPECT_EQ(app.play.board.Cell(5, 12).value, 1);
+  EXPECT_FALSE(app.play.gestures.swipeDrop);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ using namespace screens;
 
 void OpenCredits(GameHarness& h) {
   BootToMenu(h);
-  h.app->menuFocus = 2;
+  h.app->menu.menuFocus = MenuFocus::kPanel;
   h.HoldKey(Key::kZ, 1);
-  ASSERT_EQ(h.app->creditsOpen, 1);
+  ASSERT_TRUE(h.app->credits.creditsOpen);
 }
 
 int Ovals(const MyApp& app) {
@@ -37,14 +37,14 @@ TEST(Credits, OpeningWidensThePanelAndShowsTheFirstLines) {
   EXPECT_EQ(Ovals(app), 11);
 
   int frames = 1;  // the opening frame already grew it
-  while (app.creditsWidth < 500 && frames < 100) {
+  while (app.credits.creditsWidth < 500 && frames < 100) {
     h.Frame();
     ++frames;
   }
   EXPECT_EQ(frames, 31);
-  EXPECT_FLOAT_EQ(app.creditsWidth, 500);
+  EXPECT_FLOAT_EQ(app.credits.creditsWidth, 500);
   h.Frame();
-  EXPECT_FLOAT_EQ(app.panelWidth, 640);  // the panel now covers the screen
+  EXPECT_FLOAT_EQ(app.menu.panelWidth, 640);  // the panel now covers the screen
 }
 
 TEST(Credits, ScrollsALineEvery54FramesOrFasterWithUpOrDown) {
@@ -52,16 +52,16 @@ TEST(Credits, ScrollsALineEvery54FramesOrFasterWithUpOrDown) {
   OpenCredits(h);
   MyApp& app = *h.app;
   h.Frame(52);
-  EXPECT_EQ(app.creditsLine, 0);
+  EXPECT_EQ(app.credits.creditsLine, 0);
   h.Frame();  // the 54th frame of the view
-  EXPECT_EQ(app.creditsLine, 1);
+  EXPECT_EQ(app.credits.creditsLine, 1);
 
-  const float before = app.creditsScroll;
+  const float before = app.credits.creditsScroll;
   h.HoldKey(Key::kUp, 4);
-  EXPECT_NEAR(app.creditsScroll, before - 4 * 1.8f, 1e-3);
-  EXPECT_EQ(app.menuSelection, 1);  // the dial does not take the key under the credits
-  h.HoldKey(Key::kDown, 5);         // down scrolls the same way
-  EXPECT_EQ(app.creditsLine, 2);
+  EXPECT_NEAR(app.credits.creditsScroll, before - 4 * 1.8f, 1e-3);
+  EXPECT_EQ(app.menu.menuSelection, 1);  // the dial does not take the key under the credits
+  h.HoldKey(Key::kDown, 5);              // down scrolls the same way
+  EXPECT_EQ(app.credits.creditsLine, 2);
 }
 
 TEST(Credits, EndIsNeverShownAndTheColumnWraps) {
@@ -73,7 +73,7 @@ TEST(Credits, EndIsNeverShownAndTheColumnWraps) {
   for (int i = 0; i < 9 * 60 && !sawEnd; ++i) {
     h.Frame();
     sawEnd = Drew(app, "End");
-    if (app.creditsLine > 56) sawFirstAgain = sawFirstAgain || Drew(app, "A Game by");
+    if (app.credits.creditsLine > 56) sawFirstAgain = sawFirstAgain || Drew(app, "A Game by");
   }
   EXPECT_FALSE(sawEnd);
   EXPECT_TRUE(sawFirstAgain);
@@ -93,24 +93,24 @@ TEST(Credits, PressActionKeyOrBackCloses) {
     OpenCredits(h);
     MyApp& app = *h.app;
     h.Frame(40);
-    const int line = app.creditsLine;
+    const int line = app.credits.creditsLine;
     if (c.key == 0) {
       Tap(h, 100, 100);
     } else {
       h.HoldKey(c.key, 3);
       h.Frame();
     }
-    EXPECT_EQ(app.creditsOpen, c.closes ? 0 : 1);
+    EXPECT_EQ(app.credits.creditsOpen, !c.closes);
     if (!c.closes) continue;
     EXPECT_FALSE(Drew(app, "Debug Stats"));
-    EXPECT_EQ(app.gameMode, 1);  // Back closed the view without quitting
+    EXPECT_EQ(app.gameMode, GameMode::kMenu);  // Back closed the view without quitting
     h.Frame(40);
-    EXPECT_FLOAT_EQ(app.creditsWidth, 0);
+    EXPECT_FLOAT_EQ(app.credits.creditsWidth, 0);
     // The next opening continues where this one stopped.
-    h.app->menuFocus = 2;
+    h.app->menu.menuFocus = MenuFocus::kPanel;
     h.HoldKey(Key::kZ, 1);
-    EXPECT_EQ(app.creditsOpen, 1);
-    EXPECT_EQ(app.creditsLine, line);
+    EXPECT_TRUE(app.credits.creditsOpen);
+    EXPECT_EQ(app.credits.creditsLine, line);
   }
 }
 

@@ -60,7 +60,7 @@ class GameRun {
     h.game.deviceHeight = height;
     SetGraphicsDevice(&device);
     h.Start();
-    for (int i = 0; i < 600 && h.app->loadStep != 0; ++i) Step();
+    for (int i = 0; i < 600 && h.app->loader.loadStep != 0; ++i) Step();
   }
   ~GameRun() {
     SetBackbufferAge(0);
@@ -116,13 +116,14 @@ class GameRun {
 
     // The reference: the same list drawn whole. What the game remembers of its draws is
     // put back afterwards, so the next damaged draw follows the damaged one before it.
-    const MyApp::DrawnFrame kept = h.app->drawnFrame;
+    const DrawList::DrawnFrame kept = h.app->draw.drawnFrame;
     SetBackbufferAge(0);
     RenderFrame(device, *h.app);
     Shot whole = ReadWindow(device);
-    h.app->drawnFrame = kept;
+    h.app->draw.drawnFrame = kept;
     const int differing = Differing(damaged, whole);
-    EXPECT_EQ(differing, 0) << "draw " << checked << " at age " << age << ", mode " << h.app->gameMode;
+    EXPECT_EQ(differing, 0) << "draw " << checked << " at age " << age << ", mode "
+                            << static_cast<int>(h.app->gameMode);
     if (differing != 0 && !saved) {
       saved = true;
       damaged.SavePng(ShotPath("damage_damaged.png"));
@@ -137,16 +138,16 @@ class GameRun {
 };
 
 void ToMenu(GameRun& r) {
-  ASSERT_EQ(r.h.app->loadStep, 0);
+  ASSERT_EQ(r.h.app->loader.loadStep, 0);
   r.Step(40);
-  ASSERT_EQ(r.h.app->gameMode, 1);
+  ASSERT_EQ(r.h.app->gameMode, GameMode::kMenu);
 }
 
 void StartPlay(GameRun& r) {
   ToMenu(r);
   r.Hold(Key::kEnter, 2);
   r.Step(30);
-  ASSERT_EQ(r.h.app->gameMode, 10);
+  ASSERT_EQ(r.h.app->gameMode, GameMode::kPlaying);
 }
 
 void MenuDial(GameRun& r) {
@@ -166,10 +167,10 @@ void PlayMovesAndClear(GameRun& r) {
   MyApp& app = *r.h.app;
   // A 3 x 3 square of one colour on the floor: found, points rising, burst.
   for (int c = 3; c <= 5; ++c) {
-    for (int row = 10; row <= 12; ++row) app.Cell(c, row).value = 1;
+    for (int row = 10; row <= 12; ++row) app.play.board.Cell(c, row).value = 1;
   }
   r.Step(34);
-  EXPECT_EQ(app.Cell(4, 11).value, 0) << "cleared";
+  EXPECT_EQ(app.play.board.Cell(4, 11).value, 0) << "cleared";
   r.Hold(Key::kDown, 20);
   r.Step(20);
 }
@@ -178,7 +179,7 @@ void PauseCurve(GameRun& r) {
   StartPlay(r);
   r.Hold(Key::kEscape, 1);
   r.Step(30);
-  ASSERT_EQ(r.h.app->paused, 1);
+  ASSERT_TRUE(r.h.app->pause.paused);
   r.Hold(Key::kUp, 6);
   r.Hold(Key::kRight, 4);
   r.Step(10);
@@ -192,7 +193,7 @@ void Options(GameRun& r) {
   r.Step();
   r.h.PointerUp();
   r.Step(30);
-  ASSERT_EQ(app.optionsOpen, 1);
+  ASSERT_TRUE(app.options.optionsOpen);
   r.Hold(Key::kDown, 1);
   r.Hold(Key::kDown, 1);
   r.Step(10);
@@ -203,19 +204,20 @@ void Options(GameRun& r) {
 void GameOver(GameRun& r) {
   StartPlay(r);
   MyApp& app = *r.h.app;
-  app.score = 1234;
-  app.gameQuit = 0;
-  app.gameEnded = 1;
-  for (int i = 0; i < 300 && !(app.gameMode == 1 && app.gameOverTimer == 0); ++i) r.Step();
-  EXPECT_EQ(app.gameMode, 1);
+  app.play.score = 1234;
+  app.play.gameQuit = false;
+  app.play.gameEnded = true;
+  for (int i = 0; i < 300 && !(app.gameMode == GameMode::kMenu && app.gameOver.gameOverTimer == 0); ++i)
+    r.Step();
+  EXPECT_EQ(app.gameMode, GameMode::kMenu);
   r.Step(10);
 }
 
 void Credits(GameRun& r) {
   ToMenu(r);
-  r.h.app->menuFocus = 2;
+  r.h.app->menu.menuFocus = MenuFocus::kPanel;
   r.Hold(Key::kZ, 1);
-  ASSERT_EQ(r.h.app->creditsOpen, 1);
+  ASSERT_TRUE(r.h.app->credits.creditsOpen);
   r.Step(30);
   r.Hold(Key::kDown, 20);
   r.Step(10);

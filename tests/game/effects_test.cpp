@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "framework/runtime/angles.h"
 #include "game/app/draw_record.h"
 #include "tests/game/play_fixture.h"
 
@@ -16,17 +17,17 @@ constexpr int kParticleBank = 96;
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.fontBank = 90;
+    app.banks.fontBank = 90;
     play_test::SetStartupFont(app);
-    app.CLS2D();
+    app.draw.CLS2D();
   }
 
-  float* Star(int i) { return app.stars.data() + i * kEffectFloats; }
-  float* Particle(int i) { return app.particles.data() + i * kEffectFloats; }
+  float* Star(int i) { return app.effects.stars.data() + i * kEffectFloats; }
+  float* Particle(int i) { return app.effects.particles.data() + i * kEffectFloats; }
 
   // The generator as the game reseeds it from the clock.
   void ReplaySeed(int millis) {
-    app.SeedRnd(millis);
+    SeedRnd(millis);
     replay = Seed;
   }
   float Next() {
@@ -45,8 +46,8 @@ class EffectsTest : public ::testing::Test {
 
 TEST_F(EffectsTest, ResetStarsLaysOutEveryStarInDrawOrder) {
   h.game.millis = 5000;
-  app.ResetStars(25);
-  EXPECT_EQ(app.starCount, 25);
+  app.effects.ResetStars(25);
+  EXPECT_EQ(app.effects.starCount, 25);
   ReplaySeed(5000);
   for (int i = 0; i <= 25; ++i) {
     const float* s = Star(i);
@@ -62,7 +63,7 @@ TEST_F(EffectsTest, ResetStarsLaysOutEveryStarInDrawOrder) {
 
 TEST_F(EffectsTest, ResetStarsKeepsTheCountOutsideItsRange) {
   h.game.millis = 100;
-  app.ResetStars(25);
+  app.effects.ResetStars(25);
   struct Case {
     int n, count;
     bool relaid;
@@ -72,8 +73,8 @@ TEST_F(EffectsTest, ResetStarsKeepsTheCountOutsideItsRange) {
     h.game.millis += 1000;
     const float before = Star(0)[1];
     const std::int32_t seedBefore = Seed;
-    app.ResetStars(c.n);
-    EXPECT_EQ(app.starCount, c.count) << c.n;
+    app.effects.ResetStars(c.n);
+    EXPECT_EQ(app.effects.starCount, c.count) << c.n;
     EXPECT_EQ(Star(0)[1] != before, c.relaid) << c.n;
     if (!c.relaid) {
       EXPECT_EQ(Seed, seedBefore) << "a negative count draws nothing";
@@ -95,8 +96,8 @@ TEST_F(EffectsTest, StarsLeavingAnEdgeComeBackOppositeWithNewValues) {
       {0.5f, 0, 656, 200, false, -15.75f},
   };
   for (const Case& c : cases) {
-    app.CLS2D();
-    app.starCount = 0;
+    app.draw.CLS2D();
+    app.effects.starCount = 0;
     float* s = Star(0);
     s[0] = 3;
     s[1] = c.x;
@@ -105,7 +106,7 @@ TEST_F(EffectsTest, StarsLeavingAnEdgeComeBackOppositeWithNewValues) {
     s[5] = 10;
     s[6] = 0.25f;
     h.game.millis = 777;
-    app.DoStars(c.dx, c.dy);
+    app.effects.DoStars(app.draw, c.dx, c.dy);
     ReplaySeed(777);
     const float across = c.vertical ? (640 + 16) * Next() - 8 : (480 + 16) * Next() - 8;
     const float speed = Next() * 0.6f + 0.2f;
@@ -123,52 +124,52 @@ TEST_F(EffectsTest, StarsLeavingAnEdgeComeBackOppositeWithNewValues) {
     EXPECT_FLOAT_EQ(recs[0]->rotation, -10.25f);
     EXPECT_EQ(recs[0]->frame, static_cast<float>(static_cast<int>(look) % 16));
     EXPECT_EQ(recs[0]->alpha, speed);
-    EXPECT_EQ(app.drawState.alpha, 1) << "the drawing state is reset afterwards";
+    EXPECT_EQ(app.draw.drawState.alpha, 1) << "the drawing state is reset afterwards";
   }
   // A star well inside only moves.
-  app.starCount = 0;
+  app.effects.starCount = 0;
   float* s = Star(0);
   s[1] = 300;
   s[2] = 200;
   s[3] = 0.8f;
-  app.DoStars(0, 0.5f);
+  app.effects.DoStars(app.draw, 0, 0.5f);
   EXPECT_EQ(s[1], 300);
   EXPECT_FLOAT_EQ(s[2], 200.4f);
   EXPECT_FLOAT_EQ(s[3], 0.8f);
 }
 
 TEST_F(EffectsTest, FreeParticleIsTheLastFreeSlot) {
-  app.ResetParticles(250);
-  EXPECT_EQ(app.FreeParticle(), 2500);
+  app.effects.ResetParticles(250);
+  EXPECT_EQ(app.effects.FreeParticle(), 2500);
   Particle(250)[0] = 1;
-  EXPECT_EQ(app.FreeParticle(), 2490);
+  EXPECT_EQ(app.effects.FreeParticle(), 2490);
   for (int i = 0; i <= 250; ++i) Particle(i)[0] = 2;
-  EXPECT_EQ(app.FreeParticle(), -1);
+  EXPECT_EQ(app.effects.FreeParticle(), -1);
   // With the whole pool busy, Gimme still scores but shows nothing.
-  app.score = 10;
-  app.Gimme(405, 100, 100);
-  EXPECT_EQ(app.score, 415);
+  app.play.score = 10;
+  app.play.Gimme(app.effects, 405, 100, 100);
+  EXPECT_EQ(app.play.score, 415);
   for (int i = 0; i <= 250; ++i) EXPECT_EQ(Particle(i)[0], 2);
-  app.ResetParticles(10);
-  EXPECT_EQ(app.particleCount, 10);
-  EXPECT_EQ(app.FreeParticle(), 100);
+  app.effects.ResetParticles(10);
+  EXPECT_EQ(app.effects.particleCount, 10);
+  EXPECT_EQ(app.effects.FreeParticle(), 100);
   EXPECT_EQ(Particle(11)[0], 2) << "slots beyond the count are left alone";
-  app.ResetParticles(-5);
-  app.ResetParticles(0);
-  EXPECT_EQ(app.particleCount, 10);
+  app.effects.ResetParticles(-5);
+  app.effects.ResetParticles(0);
+  EXPECT_EQ(app.effects.particleCount, 10);
 }
 
 TEST_F(EffectsTest, ThrowParticleDrawsInOrder) {
-  app.ResetParticles(250);
+  app.effects.ResetParticles(250);
   struct Case {
     int kind;
     float angle, speed;
   };
   for (Case c : {Case{2, 90, 4}, Case{3, 0, 2}, Case{1, kNoValue, kNoValue}}) {
-    app.ResetParticles(250);
+    app.effects.ResetParticles(250);
     Seed = 4242;
     replay = 4242;
-    app.ThrowParticle(50, 60, c.kind, 7, c.angle, c.speed);
+    app.effects.ThrowParticle(50, 60, c.kind, 7, c.angle, c.speed);
     float angle = c.angle, speed = c.speed;
     if (c.angle == kNoValue) angle = Next() * 360;
     if (c.speed == kNoValue) speed = Next() * 5 + 3;
@@ -192,19 +193,19 @@ TEST_F(EffectsTest, ThrowParticleDrawsInOrder) {
     EXPECT_EQ(Seed, replay) << "no more draws than listed, kind " << c.kind;
   }
   // Angle 0 flings straight up.
-  app.ResetParticles(250);
-  app.ThrowParticle(0, 0, 1, 1, 0, 5);
+  app.effects.ResetParticles(250);
+  app.effects.ThrowParticle(0, 0, 1, 1, 0, 5);
   EXPECT_FLOAT_EQ(Particle(250)[3], 0);
   EXPECT_FLOAT_EQ(Particle(250)[4], -5);
 }
 
 TEST_F(EffectsTest, GimmeShowsARisingNumber) {
-  app.ResetParticles(250);
-  app.score = 0;
+  app.effects.ResetParticles(250);
+  app.play.score = 0;
   Seed = 99;
   replay = 99;
-  app.Gimme(405, 120, 200);
-  EXPECT_EQ(app.score, 405);
+  app.play.Gimme(app.effects, 405, 120, 200);
+  EXPECT_EQ(app.play.score, 405);
   const float* p = Particle(250);
   EXPECT_EQ(p[0], 99);
   EXPECT_EQ(p[3], 0);
@@ -216,7 +217,7 @@ TEST_F(EffectsTest, GimmeShowsARisingNumber) {
   EXPECT_EQ(p[9], 405);
   EXPECT_EQ(Seed, replay);
   // Drawn as centred yellow digits, not rotated, rising a quarter pixel a frame.
-  app.DoParticles(1);
+  app.effects.DoParticles(app.draw, 1);
   EXPECT_EQ(play_test::GlyphsAt(app, 90, 199.75f), "405");
   const auto recs = play_test::RecordsOfBank(app, 90);
   ASSERT_EQ(recs.size(), 3u);
@@ -233,11 +234,11 @@ TEST_F(EffectsTest, LifetimesByKind) {
   };
   // Life is a single-precision float: a hundred steps of 0.01 leave a little over 0.
   for (Case c : {Case{4, 334}, Case{16, 77}, Case{1, 101}, Case{99, 101}, Case{42, 101}}) {
-    app.ResetParticles(250);
-    app.AddParticle(c.kind, 100, 100, 0, 0, 1, 1, 0);  // life 1
+    app.effects.ResetParticles(250);
+    app.effects.AddParticle(c.kind, 100, 100, 0, 0, 1, 1, 0);  // life 1
     int frames = 0;
     while (Particle(250)[0] != 0 && frames < 1000) {
-      app.DoParticles(1);
+      app.effects.DoParticles(app.draw, 1);
       ++frames;
     }
     EXPECT_EQ(frames, c.frames) << "kind " << c.kind;
@@ -245,12 +246,12 @@ TEST_F(EffectsTest, LifetimesByKind) {
 }
 
 TEST_F(EffectsTest, DrawingAndMotionByKind) {
-  app.ResetParticles(250);
+  app.effects.ResetParticles(250);
   // A block on the 16-unit grid, red, alpha capped at 1, not yet moved off its cell.
-  app.AddParticle(16, 37.5f, 20, 1, 2, 0, 1, 0.5f);
-  app.DoParticles(2);
-  ASSERT_EQ(app.recordCount, 1);
-  const DrawRecord* rec = app.drawList.data();
+  app.effects.AddParticle(16, 37.5f, 20, 1, 2, 0, 1, 0.5f);
+  app.effects.DoParticles(app.draw, 2);
+  ASSERT_EQ(app.draw.recordCount, 1);
+  const DrawRecord* rec = app.draw.drawList.data();
   EXPECT_EQ(rec->kind, kRecordRect);
   EXPECT_EQ(rec->x, 32);
   EXPECT_EQ(rec->y, 16);
@@ -263,10 +264,10 @@ TEST_F(EffectsTest, DrawingAndMotionByKind) {
   EXPECT_EQ(Particle(250)[2], 22);
 
   // Kind 2 slows sideways and falls faster; sprites use bank 96 at the given scale.
-  app.CLS2D();
-  app.ResetParticles(250);
-  app.AddParticle(2, 0, 0, 10, -4, 17, 9, 0);
-  app.DoParticles(2);
+  app.draw.CLS2D();
+  app.effects.ResetParticles(250);
+  app.effects.AddParticle(2, 0, 0, 10, -4, 17, 9, 0);
+  app.effects.DoParticles(app.draw, 2);
   const float* p = Particle(250);
   EXPECT_EQ(p[1], 10);
   EXPECT_EQ(p[2], -4);
@@ -277,15 +278,15 @@ TEST_F(EffectsTest, DrawingAndMotionByKind) {
   EXPECT_EQ(sprites[0]->sizeX, 2);
   EXPECT_EQ(sprites[0]->frame, 17);
   EXPECT_EQ(sprites[0]->rotation, -p[5]);
-  EXPECT_EQ(app.drawState.sizeX, 1) << "the drawing state is reset afterwards";
+  EXPECT_EQ(app.draw.drawState.sizeX, 1) << "the drawing state is reset afterwards";
 
   // Kind 3 bounces up off its floor.
-  app.ResetParticles(250);
-  app.ThrowParticle(0, 100, 3, 1, 180, 5);  // flung straight down
+  app.effects.ResetParticles(250);
+  app.effects.ThrowParticle(0, 100, 3, 1, 180, 5);  // flung straight down
   const float floorY = Particle(250)[5];
   int frames = 0;
   do {
-    app.DoParticles(1);
+    app.effects.DoParticles(app.draw, 1);
   } while (++frames < 20 && Particle(250)[2] <= floorY);
   ASSERT_GT(Particle(250)[2], floorY);
   EXPECT_GE(Particle(250)[4], -3);

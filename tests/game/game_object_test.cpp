@@ -15,19 +15,19 @@ TEST(GameObject, OnCreateEntersTheMenuAtSixtyUpdatesAndStartsLoading) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  EXPECT_EQ(app.gameMode, 1);
-  EXPECT_EQ(app.difficulty, 2);
-  EXPECT_EQ(app.menuSelection, 1);
-  EXPECT_FLOAT_EQ(app.dialTarget, -32.0f);
-  EXPECT_EQ(app.menuSlide, -32);
-  EXPECT_EQ(app.pauseDir, -1);
-  EXPECT_EQ(app.pauseSlide, -64);
+  EXPECT_EQ(app.gameMode, GameMode::kMenu);
+  EXPECT_EQ(app.menu.difficulty, 2);
+  EXPECT_EQ(app.play.difficulty, 2);
+  EXPECT_EQ(app.menu.menuSelection, 1);
+  EXPECT_FLOAT_EQ(app.menu.dialTarget, -32.0f);
+  EXPECT_EQ(app.menu.menuSlide, -32);
+  EXPECT_EQ(app.pause.pauseDir, -1);
+  EXPECT_EQ(app.pause.pauseSlide, -64);
   EXPECT_EQ(_updateRate, 60);
   EXPECT_EQ(h.game.UpdateRate(), 60);
-  EXPECT_EQ(app.knownDeviceWidth, 640);
-  EXPECT_EQ(app.knownDeviceHeight, 480);
-  EXPECT_EQ(app.settings[Setting::kSoundMode], 1);
-  for (std::size_t i = 0; i < app.sfxChannels.size(); ++i) EXPECT_EQ(app.sfxChannels[i], static_cast<int>(i));
+  EXPECT_EQ(app.loader.knownDeviceWidth, 640);
+  EXPECT_EQ(app.loader.knownDeviceHeight, 480);
+  EXPECT_EQ(app.save.settings[Setting::kSoundMode], 1);
 }
 
 // The loop renders every update that asks for it before it runs the next, however late.
@@ -42,7 +42,7 @@ TEST(GameObject, EachOfTheEighteenLoadingStepsAsksForItsFrameToBeShownAndTheMenu
   std::vector<bool> expected(18, true);  // the update that runs the last step too
   expected.push_back(false);
   EXPECT_EQ(asked, expected);
-  EXPECT_EQ(h.app->loadStep, 0);
+  EXPECT_EQ(h.app->loader.loadStep, 0);
 }
 
 }  // namespace
@@ -54,15 +54,15 @@ TEST(GameObject, UpdateRateIsMeasuredFromTheClockAndSmoothed) {
   h.Start();
   MyApp& app = *h.app;
   h.game.millis = 1000;
-  app.lastUpdateMillis = 984;
-  app.updateFps = 50;
+  app.window.lastUpdateMillis = 984;
+  app.window.updateFps = 50;
   app.OnUpdate();
-  EXPECT_EQ(app.updateFpsRaw, 62);  // trunc(1000 / 16)
-  EXPECT_EQ(app.updateFps, 51);     // trunc((62 + 9 * 50) / 10)
-  app.OnUpdate();                   // same millisecond: the raw rate keeps its value
-  EXPECT_EQ(app.updateFpsRaw, 62);
-  EXPECT_EQ(app.updateFps, 52);
-  EXPECT_EQ(app.lastUpdateMillis, 1000);
+  EXPECT_EQ(app.window.updateFpsRaw, 62);  // trunc(1000 / 16)
+  EXPECT_EQ(app.window.updateFps, 51);     // trunc((62 + 9 * 50) / 10)
+  app.OnUpdate();                          // same millisecond: the raw rate keeps its value
+  EXPECT_EQ(app.window.updateFpsRaw, 62);
+  EXPECT_EQ(app.window.updateFps, 52);
+  EXPECT_EQ(app.window.lastUpdateMillis, 1000);
 }
 
 TEST(GameObject, PointerPositionsAreSampledInVirtualUnits) {
@@ -71,54 +71,54 @@ TEST(GameObject, PointerPositionsAreSampledInVirtualUnits) {
   h.game.deviceHeight = 960;
   h.Start();
   MyApp& app = *h.app;
-  ASSERT_FLOAT_EQ(app.screenScaleX, 2.0f);
+  ASSERT_FLOAT_EQ(app.draw.screenScaleX, 2.0f);
 
-  app.pointerLatch = 1;
+  app.input.pointerLatch = 1;
   h.Frame();
-  EXPECT_EQ(app.pointerDown, 0);
-  EXPECT_EQ(app.pointerLatch, 0);  // released pointer clears the latch in the same frame
+  EXPECT_FALSE(app.input.pointerDown);
+  EXPECT_EQ(app.input.pointerLatch, 0);  // released pointer clears the latch in the same frame
   for (int i = 0; i < kTouchPoints; ++i) {
-    EXPECT_EQ(app.touchDown[static_cast<std::size_t>(i)], 0);
-    EXPECT_EQ(app.touchX[static_cast<std::size_t>(i)], kNoValue);
-    EXPECT_EQ(app.touchY[static_cast<std::size_t>(i)], kNoValue);
+    EXPECT_FALSE(app.input.touchDown[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(app.input.touchX[static_cast<std::size_t>(i)], kNoValue);
+    EXPECT_EQ(app.input.touchY[static_cast<std::size_t>(i)], kNoValue);
   }
 
   h.input->MouseEvent(BBGameEvent::MouseDown, 0, 201, 101);
-  app.pointerLatch = 1;
+  app.input.pointerLatch = 1;
   h.Frame();
-  EXPECT_EQ(app.pointerDown, 1);
-  EXPECT_EQ(app.pointerLatch, 1);
-  EXPECT_EQ(app.pointerX, 100);
-  EXPECT_EQ(app.pointerY, 50);
-  EXPECT_EQ(app.touchDown[0], 1);  // the mouse is touch point 0 too
-  EXPECT_EQ(app.touchX[0], 100);
-  EXPECT_EQ(app.touchY[0], 50);
+  EXPECT_TRUE(app.input.pointerDown);
+  EXPECT_EQ(app.input.pointerLatch, 1);
+  EXPECT_EQ(app.input.pointerX, 100);
+  EXPECT_EQ(app.input.pointerY, 50);
+  EXPECT_TRUE(app.input.touchDown[0]);  // the mouse is touch point 0 too
+  EXPECT_EQ(app.input.touchX[0], 100);
+  EXPECT_EQ(app.input.touchY[0], 50);
 }
 
 TEST(GameObject, TheKeyLatchFallsOnlyWhenNoActionIsHeld) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  app.gameMode = 2;  // any mode whose handler leaves the latches alone
-  app.keyLatch = 1;
+  app.gameMode = GameMode::kBackToMenu;  // any mode whose handler leaves the latches alone
+  app.input.keyLatch = 1;
   h.KeyDown(Key::kLeft);
   h.Frame();
-  EXPECT_EQ(app.keyLatch, 1);
+  EXPECT_EQ(app.input.keyLatch, 1);
   h.KeyUp(Key::kLeft);
   h.KeyDown(Key::kF1 + 10);  // a key bound to no action
   h.Frame();
-  EXPECT_EQ(app.keyLatch, 0);
+  EXPECT_EQ(app.input.keyLatch, 0);
 }
 
 TEST(GameObject, OpenOptionsHoldBothLatchesEveryFrame) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  app.optionsOpen = 1;
+  app.options.optionsOpen = true;
   for (int i = 0; i < 3; ++i) {
     h.Frame();
-    EXPECT_EQ(app.keyLatch, 1);
-    EXPECT_EQ(app.pointerLatch, 1);
+    EXPECT_EQ(app.input.keyLatch, 1);
+    EXPECT_EQ(app.input.pointerLatch, 1);
   }
 }
 
@@ -126,12 +126,12 @@ TEST(GameObject, BackClosesTheCreditsAndLatchesThePress) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  app.creditsOpen = 1;
+  app.credits.creditsOpen = true;
   h.KeyDown(Key::kEscape);
   app.OnUpdate();  // the handler runs after the close, with the press latched
-  EXPECT_EQ(app.creditsOpen, 0);
-  EXPECT_EQ(app.keyLatch, 1);
-  EXPECT_EQ(app.pointerLatch, 1);
+  EXPECT_FALSE(app.credits.creditsOpen);
+  EXPECT_EQ(app.input.keyLatch, 1);
+  EXPECT_EQ(app.input.pointerLatch, 1);
 }
 
 TEST(GameObject, HotKeysActOncePerPress) {
@@ -141,13 +141,13 @@ TEST(GameObject, HotKeysActOncePerPress) {
   h.HoldKey(Key::kF1, 5);
   EXPECT_EQ(DebugMode, 1);
   h.HoldKey(Key::kF2, 5);
-  EXPECT_EQ(app.hudHidden, 1);
+  EXPECT_TRUE(app.play.hudHidden);
   h.HoldKey(Key::kF1, 1);
   EXPECT_EQ(DebugMode, 0);
 
   h.HoldKey(Key::kF11, 3);
   ASSERT_EQ(h.game.windowRequests.size(), 1u);
-  EXPECT_EQ(app.fullscreen, 1);
+  EXPECT_TRUE(app.window.fullscreen);
   EXPECT_TRUE(h.game.windowRequests[0].fullscreen);
   EXPECT_EQ(h.game.windowRequests[0].width, 1920);
   EXPECT_EQ(h.game.windowRequests[0].height, 1080);
@@ -164,8 +164,8 @@ TEST(GameObject, F4AndTheCloseButtonQuitAtOnceWithoutSaving) {
     ChildResult r = RunInChild([key] {
       GameHarness h;
       h.Start();
-      h.app->gameMode = 10;
-      h.app->score = 500;
+      h.app->gameMode = GameMode::kPlaying;
+      h.app->play.score = 500;
       h.KeyDown(key);
       h.Frame();
       _exit(7);  // not reached when the key quits
@@ -179,22 +179,22 @@ TEST(GameObject, SuspendPausesARunningGameFullyOpenAndSlowsTheUpdates) {
   GameHarness h;
   h.Start();
   MyApp& app = *h.app;
-  app.gameMode = 10;
+  app.gameMode = GameMode::kPlaying;
   app.OnSuspend();
-  EXPECT_EQ(app.paused, 1);
-  EXPECT_EQ(app.pauseDir, 1);
-  EXPECT_EQ(app.pauseSlide, 240);
+  EXPECT_TRUE(app.pause.paused);
+  EXPECT_EQ(app.pause.pauseDir, 1);
+  EXPECT_EQ(app.pause.pauseSlide, 240);
   EXPECT_EQ(_updateRate, 5);
   EXPECT_EQ(h.game.UpdateRate(), 5);
   app.OnResume();
-  EXPECT_EQ(app.paused, 1);  // a game in progress comes back paused
+  EXPECT_TRUE(app.pause.paused);  // a game in progress comes back paused
   EXPECT_EQ(_updateRate, 60);
 
-  app.gameMode = 1;
+  app.gameMode = GameMode::kMenu;
   app.OnSuspend();
-  EXPECT_EQ(app.paused, 0);
-  EXPECT_EQ(app.pauseDir, 0);
-  EXPECT_EQ(app.pauseSlide, 0);
+  EXPECT_FALSE(app.pause.paused);
+  EXPECT_EQ(app.pause.pauseDir, 0);
+  EXPECT_EQ(app.pause.pauseSlide, 0);
 }
 
 }  // namespace

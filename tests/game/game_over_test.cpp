@@ -26,26 +26,27 @@ int Overlays(const MyApp& app) {
 
 // The play loop starts each frame's list; its stand-in in these builds may not.
 void FreshFrame(GameHarness& h) {
-  h.app->recordCount = 0;
+  h.app->draw.recordCount = 0;
   h.Frame();
 }
 
 // Starts a game at a difficulty from the menu with the keyboard.
 void StartGame(GameHarness& h, int difficulty) {
-  h.app->menuSelection = difficulty - 1;
+  h.app->menu.menuSelection = difficulty - 1;
   h.HoldKey(Key::kEnter, 2);
   h.Frame();
-  ASSERT_EQ(h.app->gameMode, 10);
+  ASSERT_EQ(h.app->gameMode, GameMode::kPlaying);
 }
 
 // Ends the running game with a score and runs until the menu is back and the overlay gone.
 void EndGame(GameHarness& h, int score) {
   MyApp& app = *h.app;
-  app.score = score;
-  app.gameQuit = 0;
-  app.gameEnded = 1;
-  for (int i = 0; i < 300 && !(app.gameMode == 1 && app.gameOverTimer == 0); ++i) h.Frame();
-  ASSERT_EQ(app.gameMode, 1);
+  app.play.score = score;
+  app.play.gameQuit = false;
+  app.play.gameEnded = true;
+  for (int i = 0; i < 300 && !(app.gameMode == GameMode::kMenu && app.gameOver.gameOverTimer == 0); ++i)
+    h.Frame();
+  ASSERT_EQ(app.gameMode, GameMode::kMenu);
   h.Frame();  // the overlay's last frame still held the latches
 }
 
@@ -54,8 +55,8 @@ TEST(GameOver, TimelineEntersTheScoreOnceAndFadesOverTheMenu) {
   BootToMenu(h);
   StartGame(h, 2);
   MyApp& app = *h.app;
-  app.score = 300;
-  app.gameEnded = 1;
+  app.play.score = 300;
+  app.play.gameEnded = true;
   const std::string state = h.dir.File(".zorvexstate");
 
   FreshFrame(h);  // the end frame draws nothing yet
@@ -63,41 +64,41 @@ TEST(GameOver, TimelineEntersTheScoreOnceAndFadesOverTheMenu) {
   for (int k = 2; k <= 89; ++k) {
     FreshFrame(h);
     ASSERT_EQ(Overlays(app), 1) << k;
-    ASSERT_EQ(app.gameMode, 10) << k;
+    ASSERT_EQ(app.gameMode, GameMode::kPlaying) << k;
   }
   EXPECT_TRUE(Drew(app, "GAME"));
   EXPECT_TRUE(Drew(app, "OVER"));
   EXPECT_TRUE(Drew(app, "New Highscore"));
   EXPECT_TRUE(Drew(app, "1st!"));
-  EXPECT_EQ(app.scoreTable[10], 0);
+  EXPECT_EQ(app.save.scoreTable[10], 0);
 
   h.KeyDown(Key::kDown);  // held through the switch and the fade
   FreshFrame(h);          // the 90th frame: the last of the fade-in, drawn once, and the switch
-  EXPECT_EQ(app.gameMode, 2);
+  EXPECT_EQ(app.gameMode, GameMode::kBackToMenu);
   EXPECT_EQ(Overlays(app), 1);
-  EXPECT_EQ(app.scoreTable[10], 0);
+  EXPECT_EQ(app.save.scoreTable[10], 0);
   EXPECT_FALSE(FileExists(state));
 
   int fadeFrames = 0;
   h.Frame();  // back in the menu: the score is entered and saved
-  EXPECT_EQ(app.gameMode, 1);
-  EXPECT_EQ(app.scoreTable[10], 300);
-  EXPECT_EQ(app.scoreTable[40], 300);
+  EXPECT_EQ(app.gameMode, GameMode::kMenu);
+  EXPECT_EQ(app.save.scoreTable[10], 300);
+  EXPECT_EQ(app.save.scoreTable[40], 300);
   EXPECT_TRUE(FileExists(state));
   while (Overlays(app) > 0 && fadeFrames < 100) {
     ++fadeFrames;
     h.Frame();
   }
   EXPECT_EQ(fadeFrames, 37);
-  EXPECT_EQ(app.gameOverTimer, 0);
-  EXPECT_EQ(app.scoreTable[11], 0);  // entered once
-  EXPECT_EQ(app.scoreTable[41], 0);
+  EXPECT_EQ(app.gameOver.gameOverTimer, 0);
+  EXPECT_EQ(app.save.scoreTable[11], 0);  // entered once
+  EXPECT_EQ(app.save.scoreTable[41], 0);
   h.Frame(10);
-  EXPECT_EQ(app.menuSelection, 1);  // the held key did not move the dial
+  EXPECT_EQ(app.menu.menuSelection, 1);  // the held key did not move the dial
   h.KeyUp(Key::kDown);
   h.Frame();
   h.HoldKey(Key::kDown, 1);
-  EXPECT_EQ(app.menuSelection, 2);
+  EXPECT_EQ(app.menu.menuSelection, 2);
 }
 
 TEST(GameOver, ScoreInsertionAndRank) {
@@ -126,21 +127,24 @@ TEST(GameOver, ScoreInsertionAndRank) {
       MyApp& app = *h.app;
       const int top = (difficulty - 1) * 10, last = top + 30;
       for (int i = 0; i < 10; ++i) {
-        app.scoreTable[top + i] = c.top[i];
-        app.scoreTable[last + i] = i + 1;  // a full last-ten list
+        app.save.scoreTable[top + i] = c.top[i];
+        app.save.scoreTable[last + i] = i + 1;  // a full last-ten list
       }
-      app.scoreTable[10] = 7777;  // difficulty 2 stays as it is
-      app.difficulty = difficulty;
-      app.score = c.score;
-      EXPECT_EQ(app.MyNthRank(), c.rank);
-      EXPECT_EQ(app.MyNth(), String(c.ordinal));
-      app.LoadMenu();
-      for (int i = 0; i < 10; ++i) EXPECT_EQ(app.scoreTable[top + i], c.after[i]) << i;
-      EXPECT_EQ(app.scoreTable[last], c.score);
-      for (int i = 1; i < 10; ++i) EXPECT_EQ(app.scoreTable[last + i], i) << i;  // the oldest drops out
-      EXPECT_EQ(app.scoreTable[10], 7777);
+      app.save.scoreTable[10] = 7777;  // difficulty 2 stays as it is
+      EXPECT_EQ(TopTenRank(app.save.scoreTable, difficulty, c.score), c.rank);
+      EXPECT_EQ(MyNth(c.rank), String(c.ordinal));
+      // The finished game goes back to the menu, which enters the score and saves.
+      app.play.difficulty = difficulty;
+      app.play.score = c.score;
+      app.gameMode = GameMode::kBackToMenu;
+      h.Frame();
+      ASSERT_EQ(app.gameMode, GameMode::kMenu);
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(app.save.scoreTable[top + i], c.after[i]) << i;
+      EXPECT_EQ(app.save.scoreTable[last], c.score);
+      for (int i = 1; i < 10; ++i) EXPECT_EQ(app.save.scoreTable[last + i], i) << i;  // the oldest drops out
+      EXPECT_EQ(app.save.scoreTable[10], 7777);
       EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
-                save_format::Expected(app.settings, app.badges, app.scoreTable));
+                save_format::Expected(app.save.settings, app.save.badges, app.save.scoreTable));
     }
   }
 }
@@ -150,11 +154,11 @@ TEST(GameOver, QuitShowsQuitGameAndStillEntersTheScore) {
   BootToMenu(h);
   MyApp& app = *h.app;
   const std::array<int, 10> full = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
-  for (int i = 0; i < 10; ++i) app.scoreTable[10 + i] = full[i];
+  for (int i = 0; i < 10; ++i) app.save.scoreTable[10 + i] = full[i];
   StartGame(h, 2);
-  app.score = 50;
-  app.gameQuit = -1;
-  app.gameEnded = 1;
+  app.play.score = 50;
+  app.play.gameQuit = true;
+  app.play.gameEnded = true;
   h.Frame(20);
   FreshFrame(h);
   EXPECT_TRUE(Drew(app, "Quit"));
@@ -162,9 +166,9 @@ TEST(GameOver, QuitShowsQuitGameAndStillEntersTheScore) {
   EXPECT_FALSE(Drew(app, "GAME"));
   EXPECT_FALSE(Drew(app, "New Highscore"));  // below the whole list
   h.Frame(100);
-  EXPECT_EQ(app.gameMode, 1);
-  EXPECT_EQ(app.scoreTable[40], 50);
-  EXPECT_EQ(app.scoreTable[19], 100);
+  EXPECT_EQ(app.gameMode, GameMode::kMenu);
+  EXPECT_EQ(app.save.scoreTable[40], 50);
+  EXPECT_EQ(app.save.scoreTable[19], 100);
 }
 
 TEST(GameOver, StateFileAfterGamesMatchesTheFormat) {

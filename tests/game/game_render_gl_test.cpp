@@ -45,8 +45,8 @@ class GameRender : public ::testing::Test {
     SetGraphicsDevice(device.get());
     h.StartAudio();
     h.Start();
-    for (int i = 0; i < 40 && h.app->loadStep != 0; ++i) h.Frame();
-    ASSERT_EQ(h.app->loadStep, 0);
+    for (int i = 0; i < 40 && h.app->loader.loadStep != 0; ++i) h.Frame();
+    ASSERT_EQ(h.app->loader.loadStep, 0);
   }
 
   // One render as the delegate brackets it, then the window's pixels.
@@ -69,15 +69,16 @@ TEST_F(GameRender, EveryBankAndEffectLoadsAtEachResolutionLevel) {
     GameHarness h;
     StartGame(h, c.width, c.height);
     MyApp& app = *h.app;
-    EXPECT_EQ(app.imageDetail, c.level) << c.width << "x" << c.height;
+    EXPECT_EQ(app.banks.imageDetail, c.level) << c.width << "x" << c.height;
     for (int bank : kBanks) {
-      EXPECT_NE(app.imageBank[static_cast<std::size_t>(bank)], nullptr)
+      EXPECT_NE(app.banks.imageBank[static_cast<std::size_t>(bank)], nullptr)
           << "bank " << bank << " at " << c.width;
     }
-    EXPECT_EQ(app.imageInfo[3], 36 * c.level);
-    EXPECT_EQ(app.imageInfo[5], 49);
-    EXPECT_EQ(app.fontBank, 90);
-    for (int n : kEffects) EXPECT_NE(app.sounds[static_cast<std::size_t>(n)], nullptr) << "effect " << n;
+    EXPECT_EQ(app.banks.info[1].width, 36 * c.level);
+    EXPECT_EQ(app.banks.info[1].frames, 49);
+    EXPECT_EQ(app.banks.fontBank, 90);
+    for (int n : kEffects)
+      EXPECT_NE(app.audio.sounds[static_cast<std::size_t>(n)], nullptr) << "effect " << n;
     SetGraphicsDevice(nullptr);
     device.reset();
   }
@@ -93,22 +94,22 @@ TEST_F(GameRender, TheMenusFirstFrameMakesNoTexture) {
   h.StartAudio();
   h.Start();
   MyApp& app = *h.app;
-  for (int i = 0; i < 40 && app.loadStep != 0; ++i) {  // each step's frame rendered, as the loop does
+  for (int i = 0; i < 40 && app.loader.loadStep != 0; ++i) {  // each step's frame rendered, as the loop does
     h.Frame();
     RenderFrame(*device, app);
   }
-  ASSERT_EQ(app.loadStep, 0);
+  ASSERT_EQ(app.loader.loadStep, 0);
   h.Frame();  // the menu's first update
   std::vector<int> untextured;
   for (int bank : kBanks) {
-    const auto& image = app.imageBank[static_cast<std::size_t>(bank)];
+    const auto& image = app.banks.imageBank[static_cast<std::size_t>(bank)];
     if (image && !image->surface->TextureCurrent()) untextured.push_back(bank);
   }
   const long long draws = device->drawCallCount;
   RenderFrame(*device, app);
   EXPECT_GT(device->drawCallCount, draws) << "the menu drew nothing";
   for (int bank : untextured) {
-    EXPECT_FALSE(app.imageBank[static_cast<std::size_t>(bank)]->surface->TextureCurrent())
+    EXPECT_FALSE(app.banks.imageBank[static_cast<std::size_t>(bank)]->surface->TextureCurrent())
         << "the menu's first frame made the texture of bank " << bank;
   }
 }
@@ -117,12 +118,12 @@ TEST_F(GameRender, AClearFlickersScoresAndBursts) {
   GameHarness h;
   StartGame(h, 640, 480);
   MyApp& app = *h.app;
-  app.gameMode = 11;
+  app.gameMode = GameMode::kNewGame;
   h.Frame();
-  ASSERT_EQ(app.gameMode, 10);
+  ASSERT_EQ(app.gameMode, GameMode::kPlaying);
   // A 3 x 3 square of colour 1 on the floor, the falling piece still above the board.
   for (int c = 3; c <= 5; ++c) {
-    for (int r = 10; r <= 12; ++r) app.Cell(c, r).value = 1;
+    for (int r = 10; r <= 12; ++r) app.play.board.Cell(c, r).value = 1;
   }
   h.Render();
 
@@ -138,7 +139,7 @@ TEST_F(GameRender, AClearFlickersScoresAndBursts) {
   };
 
   h.Frame();
-  EXPECT_EQ(app.players[0].clearTimer, 1);
+  EXPECT_EQ(app.play.players[0].clearTimer, 1);
   Shot found = Render(h, "clear_1_found.png");
   EXPECT_GT(distance(found, cx, cy, ex, ey), 60) << "the marked cells are drawn";
 
@@ -146,18 +147,19 @@ TEST_F(GameRender, AClearFlickersScoresAndBursts) {
   Render(h, "clear_2_points_rising.png");
 
   h.Frame(16);  // the 31st frame scores
-  EXPECT_EQ(app.score, 405);
+  EXPECT_EQ(app.play.score, 405);
   h.Frame();  // and the next one bursts
-  EXPECT_EQ(app.Cell(4, 11).value, 0);
+  EXPECT_EQ(app.play.board.Cell(4, 11).value, 0);
   int alive = 0;
-  for (int i = 0; i <= app.particleCount; ++i) alive += app.particles[static_cast<std::size_t>(i) * 10] > 0;
+  for (int i = 0; i <= app.effects.particleCount; ++i)
+    alive += app.effects.particles[static_cast<std::size_t>(i) * 10] > 0;
   EXPECT_GE(alive, 27) << "three particles per cleared cell";
   Render(h, "clear_3_burst.png");
 
   h.Frame(20);
   Shot after = Render(h, "clear_4_after.png");
   EXPECT_LT(distance(after, cx, cy, ex, ey), 60) << "the cleared cells are empty again";
-  EXPECT_GT(app.shownScore, 0);
+  EXPECT_GT(app.play.shownScore, 0);
 }
 
 }  // namespace

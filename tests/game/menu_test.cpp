@@ -19,7 +19,7 @@ struct Point {
   float x, y;
 };
 Point DialItem(const MyApp& app, int i) {
-  float a = 32.0f * static_cast<float>(i) + 48 + app.dialAngle;
+  float a = 32.0f * static_cast<float>(i) + 48 + app.menu.dialAngle;
   float off = std::fabs(a - 45);
   float r = 116 + (off <= 45 ? 1.5f * (45 - off) : 0);
   float rad = a * 3.14159265f / 180;
@@ -31,17 +31,17 @@ TEST(Menu, HeldDownStepsAtTheAutoRepeatFrames) {
   GameHarness h;
   BootToMenu(h);
   MyApp& app = *h.app;
-  ASSERT_EQ(app.menuFocus, 1);
+  ASSERT_EQ(app.menu.menuFocus, MenuFocus::kDial);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);  // a release starts the repeat over
-    app.menuSelection = 1;
+    app.menu.menuSelection = 1;
     h.KeyDown(Key::kDown);
     std::vector<int> steps;
     for (int f = 0; f < 75; ++f) {
       h.Frame();
-      if (app.menuSelection == 2) {
+      if (app.menu.menuSelection == 2) {
         steps.push_back(f);
-        app.menuSelection = 1;
+        app.menu.menuSelection = 1;
       }
     }
     EXPECT_EQ(steps, (std::vector<int>{0, 31, 50, 57, 61, 65, 69, 73}));
@@ -57,22 +57,24 @@ TEST(Menu, StepsStopAtTheEndsAndFocusMovesOncePerPress) {
 
   h.HoldKey(Key::kUp, 40);  // 1 -> 0, then nothing more at the first item
   h.Frame();
-  EXPECT_EQ(app.menuSelection, 0);
-  EXPECT_FLOAT_EQ(app.dialTarget, 0);
+  EXPECT_EQ(app.menu.menuSelection, 0);
+  EXPECT_FLOAT_EQ(app.menu.dialTarget, 0);
   h.HoldKey(Key::kDown, 80);  // 0 -> 1 -> 2, and no further
   h.Frame();
-  EXPECT_EQ(app.menuSelection, 2);
-  EXPECT_FLOAT_EQ(app.dialTarget, -64);
-  EXPECT_EQ(app.difficulty, 3);
+  EXPECT_EQ(app.menu.menuSelection, 2);
+  EXPECT_FLOAT_EQ(app.menu.dialTarget, -64);
+  EXPECT_EQ(app.menu.difficulty, 3);
 
   struct Step {
-    int key, focus;
+    int key;
+    MenuFocus focus;
   };
-  for (Step s : {Step{Key::kRight, 2}, Step{Key::kRight, 2}, Step{Key::kLeft, 1}, Step{Key::kLeft, 0},
-                 Step{Key::kLeft, 0}, Step{Key::kRight, 1}}) {
+  using enum MenuFocus;
+  for (Step s : {Step{Key::kRight, kPanel}, Step{Key::kRight, kPanel}, Step{Key::kLeft, kDial},
+                 Step{Key::kLeft, kGear}, Step{Key::kLeft, kGear}, Step{Key::kRight, kDial}}) {
     h.HoldKey(s.key, 30);  // held: moves once
     h.Frame();
-    EXPECT_EQ(app.menuFocus, s.focus);
+    EXPECT_EQ(app.menu.menuFocus, s.focus);
   }
 }
 
@@ -80,10 +82,11 @@ TEST(Menu, StartingAGameRecordsTheControlStyle) {
   struct Case {
     const char* name;
     int key;  // 0: start with the pointer on the start icon
-    int style;
+    ControlStyle style;
   };
-  for (Case c : {Case{"keyboard Enter", Key::kEnter, 0}, Case{"keyboard C", Key::kC, 0},
-                 Case{"pad button 0", kJoyButton0, 1}, Case{"pointer", 0, 2}}) {
+  using enum ControlStyle;
+  for (Case c : {Case{"keyboard Enter", Key::kEnter, kKeyboard}, Case{"keyboard C", Key::kC, kKeyboard},
+                 Case{"pad button 0", kJoyButton0, kJoypad}, Case{"pointer", 0, kPointer}}) {
     SCOPED_TRACE(c.name);
     GameHarness h;
     BootToMenu(h);
@@ -97,12 +100,16 @@ TEST(Menu, StartingAGameRecordsTheControlStyle) {
       h.PointerDown(jscrw - 70, jscrh - 48);
     }
     h.Frame();
-    EXPECT_EQ(app.gameMode, 11);
-    EXPECT_EQ(app.controlStyle, c.style);
-    EXPECT_EQ(app.difficulty, 1);
-    EXPECT_FLOAT_EQ(app.dialTarget, 0);
-    EXPECT_EQ(app.keyLatch, 1);
-    EXPECT_EQ(app.pointerLatch, 1);
+    EXPECT_EQ(app.gameMode, GameMode::kNewGame);
+    EXPECT_EQ(app.menu.controlStyle, c.style);
+    EXPECT_EQ(app.menu.difficulty, 1);
+    EXPECT_FLOAT_EQ(app.menu.dialTarget, 0);
+    EXPECT_EQ(app.input.keyLatch, 1);
+    EXPECT_EQ(app.input.pointerLatch, 1);
+    h.Frame();  // the set-up takes what the menu chose
+    EXPECT_EQ(app.gameMode, GameMode::kPlaying);
+    EXPECT_EQ(app.play.controlStyle, c.style);
+    EXPECT_EQ(app.play.difficulty, 1);
   }
 }
 
@@ -112,17 +119,17 @@ TEST(Menu, ActionKeyOpensWhatHasTheFocus) {
     GameHarness h;
     BootToMenu(h);
     MyApp& app = *h.app;
-    app.menuFocus = 0;
+    app.menu.menuFocus = MenuFocus::kGear;
     h.HoldKey(Key::kZ, 1);
-    EXPECT_EQ(app.optionsOpen, 1);
-    EXPECT_EQ(app.gameMode, 1);
+    EXPECT_TRUE(app.options.optionsOpen);
+    EXPECT_EQ(app.gameMode, GameMode::kMenu);
   }
   GameHarness h;
   BootToMenu(h);
-  h.app->menuFocus = 2;
+  h.app->menu.menuFocus = MenuFocus::kPanel;
   h.HoldKey(Key::kZ, 1);
-  EXPECT_EQ(h.app->creditsOpen, 1);
-  EXPECT_EQ(h.app->gameMode, 1);
+  EXPECT_TRUE(h.app->credits.creditsOpen);
+  EXPECT_EQ(h.app->gameMode, GameMode::kMenu);
 }
 
 TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
@@ -133,8 +140,8 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
     h.PointerMove(570, 200);
     h.PointerDown(570, 200);
     h.Frame(5);  // held: only the focus moves
-    EXPECT_EQ(app.menuFocus, 2);
-    EXPECT_EQ(app.creditsOpen, 0);
+    EXPECT_EQ(app.menu.menuFocus, MenuFocus::kPanel);
+    EXPECT_FALSE(app.credits.creditsOpen);
     bool logoGrown = false;
     for (const DrawRecord& r : Records(app)) {
       if (r.kind == 93) logoGrown = r.sizeX == 0.35f;
@@ -143,25 +150,25 @@ TEST(Menu, PanelTakesTheFocusFirstAndOpensTheCreditsOnTheNextPress) {
     h.PointerUp();
     h.Frame();
     Tap(h, 570, 200);
-    EXPECT_EQ(app.creditsOpen, 1);
+    EXPECT_TRUE(app.credits.creditsOpen);
   }
 
   // The panel's bottom 128 pixels belong to the start icon.
   GameHarness h;
   BootToMenu(h);
-  h.app->menuFocus = 2;
+  h.app->menu.menuFocus = MenuFocus::kPanel;
   const MenuLayout::Point start = MenuLayout::StartIcon(jscrw, jscrh);
-  Tap(h, start.x, start.y - 12);   // inside the icon, above its centre
-  EXPECT_EQ(h.app->gameMode, 10);  // started; the set-up ran on the next frame
-  EXPECT_EQ(h.app->controlStyle, 2);
+  Tap(h, start.x, start.y - 12);                   // inside the icon, above its centre
+  EXPECT_EQ(h.app->gameMode, GameMode::kPlaying);  // started; the set-up ran on the next frame
+  EXPECT_EQ(h.app->play.controlStyle, ControlStyle::kPointer);
 }
 
 TEST(Menu, GearOpensTheOptions) {
   GameHarness h;
   BootToMenu(h);
   Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
-  EXPECT_EQ(h.app->optionsOpen, 1);
-  EXPECT_EQ(h.app->menuFocus, 0);
+  EXPECT_TRUE(h.app->options.optionsOpen);
+  EXPECT_EQ(h.app->menu.menuFocus, MenuFocus::kGear);
 }
 
 TEST(Menu, TapSelectsAnItemAndASecondTapAfterReleaseStartsIt) {
@@ -172,18 +179,18 @@ TEST(Menu, TapSelectsAnItemAndASecondTapAfterReleaseStartsIt) {
   h.PointerMove(fast.x, fast.y);
   h.PointerDown(fast.x, fast.y);
   h.Frame(40);  // held while the dial turns to it: no start
-  EXPECT_EQ(app.menuSelection, 2);
-  EXPECT_EQ(app.dialTapped, 1);
-  EXPECT_FLOAT_EQ(app.dialTarget, -64);
-  EXPECT_EQ(app.gameMode, 1);
+  EXPECT_EQ(app.menu.menuSelection, 2);
+  EXPECT_TRUE(app.menu.dialTapped);
+  EXPECT_FLOAT_EQ(app.menu.dialTarget, -64);
+  EXPECT_EQ(app.gameMode, GameMode::kMenu);
   h.PointerUp();
   h.Frame();
 
   Point chosen = DialItem(app, 2);  // now at the resting place
   Tap(h, chosen.x, chosen.y);
-  EXPECT_EQ(app.difficulty, 3);
-  EXPECT_EQ(app.controlStyle, 2);
-  EXPECT_EQ(app.gameMode, 10);
+  EXPECT_EQ(app.play.difficulty, 3);
+  EXPECT_EQ(app.play.controlStyle, ControlStyle::kPointer);
+  EXPECT_EQ(app.gameMode, GameMode::kPlaying);
 }
 
 TEST(Menu, DraggingTurnsTheDialAndPicksItems) {
@@ -205,12 +212,12 @@ TEST(Menu, DraggingTurnsTheDialAndPicksItems) {
       x += c.step;
       h.PointerMove(x, 470);
     }
-    EXPECT_EQ(app.pointerLatch, -1);
-    EXPECT_EQ(app.menuSelection, c.selection);
+    EXPECT_EQ(app.input.pointerLatch, -1);
+    EXPECT_EQ(app.menu.menuSelection, c.selection);
     h.PointerUp();
     h.Frame(60);
-    EXPECT_EQ(app.gameMode, 1);
-    EXPECT_EQ(app.menuSelection, c.selection);
+    EXPECT_EQ(app.gameMode, GameMode::kMenu);
+    EXPECT_EQ(app.menu.menuSelection, c.selection);
   }
 }
 
@@ -218,10 +225,10 @@ TEST(Menu, PanelListsTheChosenDifficultysScores) {
   GameHarness h;
   BootToMenu(h);
   MyApp& app = *h.app;
-  app.scoreTable[0] = 999;   // Slow: not shown
-  app.scoreTable[10] = 500;  // Medium top
-  app.scoreTable[11] = 400;
-  app.scoreTable[40] = 123;  // Medium last
+  app.save.scoreTable[0] = 999;   // Slow: not shown
+  app.save.scoreTable[10] = 500;  // Medium top
+  app.save.scoreTable[11] = 400;
+  app.save.scoreTable[40] = 123;  // Medium last
   h.Frame();
   EXPECT_TRUE(Drew(app, "Top 10"));
   EXPECT_TRUE(Drew(app, "Last 10"));
@@ -232,9 +239,9 @@ TEST(Menu, PanelListsTheChosenDifficultysScores) {
   EXPECT_TRUE(Drew(app, "3x3"));  // the rule hint, with the dial focused
   EXPECT_EQ(CountImages(app, 1, 0) + CountImages(app, 1, 1), 9);
 
-  app.menuFocus = 2;
-  app.optionsOpen = 1;
-  app.optionsSlide = 30;
+  app.menu.menuFocus = MenuFocus::kPanel;
+  app.options.optionsOpen = true;
+  app.options.optionsSlide = 30;
   h.Frame();
   EXPECT_FALSE(Drew(app, "Top 10"));
   EXPECT_FALSE(Drew(app, "3x3"));
@@ -281,14 +288,14 @@ TEST(Menu, BackClosingAnOverlayDoesNotQuitUntilPressedAgain) {
         Tap(h, MenuLayout::DialHub(jscrh, 0).x, MenuLayout::DialHub(jscrh, 0).y);
         h.Frame(30);
       } else {
-        app.menuFocus = 2;
+        app.menu.menuFocus = MenuFocus::kPanel;
         h.HoldKey(Key::kZ, 1);
         h.Frame();
       }
-      if (app.optionsOpen + app.creditsOpen != 1) Print("overlay not open");
+      if (app.options.optionsOpen == app.credits.creditsOpen) Print("overlay not open");
       h.KeyDown(Key::kEscape);
       h.Frame(50);  // held through the close and the slide-out
-      if (app.optionsOpen + app.creditsOpen != 0) Print("overlay still open");
+      if (app.options.optionsOpen || app.credits.creditsOpen) Print("overlay still open");
       Print("alive");
       h.KeyUp(Key::kEscape);
       h.Frame();

@@ -1,9 +1,10 @@
-// The shape table, piece generation and the set-up of a new game (mode 11), including
-// the exact sequence of random draws from the clock seed to the chosen tune.
+// The shape table, piece generation and the set-up of a new game (the new-game mode),
+// including the exact sequence of random draws from the clock seed to the chosen tune.
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "game/rules/piece.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -31,17 +32,17 @@ TEST(Shapes, TableAndIndexWrapping) {
   EXPECT_EQ(GetShape(-16), GetShape(0)) << "a remainder of 0 is a shape";
 }
 
-class PiecesTest : public PlayFixture {};
-
-TEST_F(PiecesTest, NextBlockPassesThePieceOnAndMakesAShapeFromTheTable) {
+TEST(Pieces, NextBlockPassesThePieceOnAndMakesAShapeFromTheTable) {
   std::set<int> shapes;
   int single = 0, mixed = 0;
   Seed = 2024;
+  PlayerRecord p;
+  NextBlock(p);
   for (int i = 0; i < 2000; ++i) {
-    PlayerRecord& p = player();
     const auto waiting = p.nextPiece;
-    p.pieceX = p.pieceY = p.slideX = p.fallFraction = 7;
-    EXPECT_EQ(app.NextBlock(0), 0);
+    p.pieceX = p.pieceY = 7;
+    p.slideX = p.fallFraction = 7;
+    NextBlock(p);
     ASSERT_EQ(p.piece, waiting);
     EXPECT_EQ(p.pieceX, 3);
     EXPECT_EQ(p.pieceY, -4);
@@ -59,11 +60,11 @@ TEST_F(PiecesTest, NextBlockPassesThePieceOnAndMakesAShapeFromTheTable) {
     }
     ASSERT_GE(shape, 0) << "a shape from the table";
     shapes.insert(shape);
-    std::set<float> colours;
-    for (float v : p.nextPiece) {
+    std::set<int> colours;
+    for (int v : p.nextPiece) {
       if (v != 0) colours.insert(v);
     }
-    for (float v : colours) EXPECT_TRUE(v == 1 || v == 2) << v;
+    for (int v : colours) EXPECT_TRUE(v == 1 || v == 2) << v;
     if (CellsOf(GetShape(shape)) > 1) (colours.size() == 1 ? single : mixed)++;
   }
   EXPECT_EQ(shapes.size(), 16u);
@@ -74,85 +75,86 @@ TEST_F(PiecesTest, NextBlockPassesThePieceOnAndMakesAShapeFromTheTable) {
 
 // The draws of one NextBlock replayed from the generator: shape, kind, then one colour
 // per occupied cell for the mixed kinds.
-std::array<float, kPieceCells> ReplayNextBlock(MyApp& app) {
-  const String pattern = GetShape(app.Rand(15));
-  const int kind = app.Rand(2, 5);
-  std::array<float, kPieceCells> piece{};
+PieceCells ReplayNextBlock() {
+  const String pattern = GetShape(Rand(15));
+  const int kind = Rand(2, 5);
+  PieceCells piece{};
   for (int c = 0; c < kPieceCells; ++c) {
     if (pattern[c] == u'0') continue;
-    piece[static_cast<std::size_t>(c)] = kind == 3   ? 1.0f
-                                         : kind == 4 ? 2.0f
-                                                     : static_cast<float>(app.Rand(1, 2));
+    piece[static_cast<std::size_t>(c)] = kind == 3 ? 1 : kind == 4 ? 2 : Rand(1, 2);
   }
   return piece;
 }
+
+class PiecesTest : public PlayFixture {};
 
 TEST_F(PiecesTest, SetUpDrawsFromTheClockSeedInOrder) {
   const int millis = h.game.millis;  // the clock of the set-up frame
   const std::int32_t after = Seed;
   const auto piece = player().piece;
   const auto next = player().nextPiece;
-  const String tune = app.currentTune;
+  const String tune = app.audio.currentTune;
 
-  app.SeedRnd(millis);                     // the stars reseed from the same clock,
+  SeedRnd(millis);                         // the stars reseed from the same clock,
   for (int i = 0; i < 26 * 6; ++i) Rnd();  // then draw six values for each of 26
-  EXPECT_EQ(ReplayNextBlock(app), piece);  // the first piece made,
-  EXPECT_EQ(ReplayNextBlock(app), next);   // the waiting one,
-  EXPECT_EQ(tune, app.Rand(1) == 0 ? String("Frobble") : String("Frobbler"));  // and the tune
+  EXPECT_EQ(ReplayNextBlock(), piece);     // the first piece made,
+  EXPECT_EQ(ReplayNextBlock(), next);      // the waiting one,
+  EXPECT_EQ(tune, Rand(1) == 0 ? String("Frobble") : String("Frobbler"));  // and the tune
   EXPECT_EQ(Seed, after);
 }
 
 TEST_F(PiecesTest, NewGameStartsClean) {
   // Leave a game behind in every field the set-up resets.
   Fill(0, 5, 9, 8, 2);
-  app.Cell(4, 4) = BoardCell{1, -0.5f, -0.5f, 1};
-  app.score = 999;
-  app.gameEnded = 1;
-  app.paused = 1;
-  app.gameOverTimer = 50;
-  app.gameQuit = -1;
-  app.lastUpFrame = 77;
-  app.players[1].fallSpeed = 3;
+  app.play.board.Cell(4, 4) = BoardCell{1, -0.5f, -0.5f, true};
+  app.play.score = 999;
+  app.play.gameEnded = true;
+  app.pause.paused = true;
+  app.gameOver.gameOverTimer = 50;
+  app.play.gameQuit = true;
+  app.play.gestures.lastUpFrame = 77;
+  app.play.players[1].fallSpeed = 3;
   player().clearTimer = 12;
   player().frameCount = 400;
-  app.particles[400 * kEffectFloats] = 5;
-  app.particleCount = 20;
-  app.starCount = 100;
+  app.effects.particles[400 * kEffectFloats] = 5;
+  app.effects.particleCount = 20;
+  app.effects.starCount = 100;
 
   struct Case {
     int difficulty;
     float fallSpeed;
   };
   for (Case c : {Case{1, 0.015f}, Case{2, 0.03f}, Case{3, 0.06f}}) {
-    app.difficulty = c.difficulty;
-    app.gameMode = 11;
+    app.menu.difficulty = c.difficulty;
+    app.gameMode = GameMode::kNewGame;
     h.Frame();
-    EXPECT_EQ(app.gameMode, 10);
+    EXPECT_EQ(app.gameMode, GameMode::kPlaying);
+    EXPECT_EQ(app.play.difficulty, c.difficulty);
     EXPECT_EQ(player().fallSpeed, c.fallSpeed);
     EXPECT_EQ(player().spinLatch, 500);
     EXPECT_EQ(player().pieceX, 3);
     EXPECT_EQ(player().pieceY, -4);
     EXPECT_EQ(player().clearTimer, 0);
     EXPECT_EQ(player().frameCount, 0);
-    EXPECT_EQ(app.players[1].fallSpeed, 0);
-    for (const BoardCell& cell : app.board) {
+    EXPECT_EQ(app.play.players[1].fallSpeed, 0);
+    for (const BoardCell& cell : app.play.board.cells) {
       ASSERT_EQ(cell.value, 0);
       ASSERT_EQ(cell.offsetX, 0);
       ASSERT_EQ(cell.offsetY, 0);
-      ASSERT_EQ(cell.marked, 0);
+      ASSERT_FALSE(cell.marked);
     }
-    EXPECT_EQ(app.score, 0);
-    EXPECT_EQ(app.gameEnded, 0);
-    EXPECT_EQ(app.paused, 0);
-    EXPECT_EQ(app.gameOverTimer, 0);
-    EXPECT_EQ(app.gameQuit, 0);
-    EXPECT_EQ(app.lastUpFrame, -5000);
-    EXPECT_EQ(app.starCount, 25);
-    EXPECT_EQ(app.particleCount, 250);
-    EXPECT_EQ(app.particles[400 * kEffectFloats], 0);
+    EXPECT_EQ(app.play.score, 0);
+    EXPECT_FALSE(app.play.gameEnded);
+    EXPECT_FALSE(app.pause.paused);
+    EXPECT_EQ(app.gameOver.gameOverTimer, 0);
+    EXPECT_FALSE(app.play.gameQuit);
+    EXPECT_EQ(app.play.gestures.lastUpFrame, -5000);
+    EXPECT_EQ(app.effects.starCount, 25);
+    EXPECT_EQ(app.effects.particleCount, 250);
+    EXPECT_EQ(app.effects.particles[400 * kEffectFloats], 0);
     int pieceCells = 0, nextCells = 0;
-    for (float v : player().piece) pieceCells += v != 0 ? 1 : 0;
-    for (float v : player().nextPiece) nextCells += v != 0 ? 1 : 0;
+    for (int v : player().piece) pieceCells += v != 0 ? 1 : 0;
+    for (int v : player().nextPiece) nextCells += v != 0 ? 1 : 0;
     EXPECT_GT(pieceCells, 0) << "a piece falls from the first frame";
     EXPECT_GT(nextCells, 0) << "and another waits";
   }

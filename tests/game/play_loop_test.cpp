@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/input/key_codes.h"
+#include "framework/runtime/angles.h"
 #include "game/app/draw_record.h"
+#include "game/rules/board.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -30,8 +32,8 @@ class PlayLoopTest : public PlayFixture {
 
   int CountParticles(float kind, float colour = -1) const {
     int n = 0;
-    for (int i = 0; i <= app.particleCount; ++i) {
-      const float* p = app.particles.data() + i * kEffectFloats;
+    for (int i = 0; i <= app.effects.particleCount; ++i) {
+      const float* p = app.effects.particles.data() + i * kEffectFloats;
       if (p[0] == kind && (colour < 0 || p[8] == colour)) ++n;
     }
     return n;
@@ -41,8 +43,16 @@ class PlayLoopTest : public PlayFixture {
 // Blocks at rest: columns x..x+w-1, rows y..y+h-1; later ones overwrite earlier ones.
 struct Lay {
   int x, y, w, h;
-  float colour;
+  int colour;
 };
+
+void LayOut(Board& board, const std::vector<Lay>& lays) {
+  for (const Lay& l : lays) {
+    for (int c = l.x; c < l.x + l.w; ++c) {
+      for (int r = l.y; r < l.y + l.h; ++r) board.Cell(c, r) = BoardCell{l.colour, 0, 0, false};
+    }
+  }
+}
 
 struct ClearCase {
   const char* name;
@@ -53,10 +63,8 @@ struct ClearCase {
 
 class ClearTest : public PlayLoopTest {
  protected:
-  void LayOut(const std::vector<Lay>& lays) {
-    for (const Lay& l : lays) Fill(l.x, l.y, l.w, l.h, l.colour);
-  }
-  BoardCell& At(int c, int r) { return app.Cell(c, r); }
+  void LayOut(const std::vector<Lay>& lays) { ::LayOut(app.play.board, lays); }
+  BoardCell& At(int c, int r) { return app.play.board.Cell(c, r); }
 };
 
 TEST_F(ClearTest, RectanglesAreShownThirtyFramesThenScoredAndBurst) {
@@ -75,9 +83,9 @@ TEST_F(ClearTest, RectanglesAreShownThirtyFramesThenScoredAndBurst) {
   for (const ClearCase& c : cases) {
     SCOPED_TRACE(c.name);
     ClearBoard();
-    app.score = 0;
+    app.play.score = 0;
     player().fallSpeed = 0.03f;
-    app.ResetParticles(250);
+    app.effects.ResetParticles(250);
     LayOut(c.lays);
     const int points = 5 * c.cells * c.cells;
 
@@ -86,61 +94,39 @@ TEST_F(ClearTest, RectanglesAreShownThirtyFramesThenScoredAndBurst) {
     EXPECT_EQ(player().clearTimer, 1);
     h.Frame(29);
     EXPECT_EQ(player().clearTimer, 30);
-    EXPECT_EQ(app.score, 0);
+    EXPECT_EQ(app.play.score, 0);
     EXPECT_EQ(CountMarked(), c.cells);
     h.Frame();
-    EXPECT_EQ(app.score, points) << "scored in the 31st frame";
+    EXPECT_EQ(app.play.score, points) << "scored in the 31st frame";
     EXPECT_EQ(player().clearTimer, 0);
-    EXPECT_EQ(player().clearNow, 1);
+    EXPECT_TRUE(player().clearNow);
     EXPECT_EQ(player().fallSpeed, 0.03f + 0.003f);
     EXPECT_EQ(CountParticles(99), 1);
     h.Frame();
     int left = 0;
-    for (const BoardCell& cell : app.board) left += cell.value != 0 ? 1 : 0;
+    for (const BoardCell& cell : app.play.board.cells) left += cell.value != 0 ? 1 : 0;
     EXPECT_EQ(left, c.remaining);
     EXPECT_EQ(CountMarked(), 0);
     EXPECT_EQ(CountParticles(2), 3 * c.cells) << "three particles from each cleared cell";
-    EXPECT_EQ(player().clearNow, 0);
+    EXPECT_FALSE(player().clearNow);
     h.Frame(120);
-    EXPECT_EQ(app.score, points) << "scored once";
-  }
-}
-
-TEST_F(ClearTest, ShapesThatDoNotClear) {
-  const ClearCase cases[] = {
-      {"2x2", {{0, 11, 2, 2, 1}}, 0, 0},
-      {"3x2 (height 2 is not enough)", {{0, 11, 3, 2, 1}}, 0, 0},
-      {"a row of eight", {{0, 12, 8, 1, 1}}, 0, 0},
-      {"3x3 with one cell of the other colour", {{0, 10, 3, 3, 1}, {1, 11, 1, 1, 2}}, 0, 0},
-      {"a row with one cell of the other colour", {{0, 12, 9, 1, 1}, {8, 12, 1, 1, 2}}, 0, 0},
-  };
-  for (const ClearCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ClearBoard();
-    app.score = 0;
-    LayOut(c.lays);
-    for (int i = 0; i < 40; ++i) {
-      h.Frame();
-      ASSERT_EQ(CountMarked(), 0);
-    }
-    EXPECT_EQ(app.score, 0);
-    EXPECT_EQ(player().clearTimer, 0);
+    EXPECT_EQ(app.play.score, points) << "scored once";
   }
 }
 
 TEST_F(ClearTest, PointsAppearAtTheLastRectangleFoundAndRise) {
   LayOut({{0, 10, 3, 3, 1}, {5, 10, 3, 3, 2}});  // the second is found last: centre (6, 11)
-  app.ResetParticles(250);
+  app.effects.ResetParticles(250);
   h.Frame(11);
   // Text "1620" centred on the rectangle, half a pixel higher each frame, fading in.
   const float y = kBoardTop + 11 * J - 0.5f * 10;
-  EXPECT_EQ(play_test::GlyphsAt(app, app.fontBank, y), "1620");
+  EXPECT_EQ(play_test::GlyphsAt(app, app.banks.fontBank, y), "1620");
   h.Frame(20);
-  EXPECT_EQ(app.score, 1620);
+  EXPECT_EQ(app.play.score, 1620);
   const float* number = nullptr;
-  for (int i = 0; i <= app.particleCount; ++i) {
-    if (app.particles[static_cast<std::size_t>(i * kEffectFloats)] == 99) {
-      number = app.particles.data() + i * kEffectFloats;
+  for (int i = 0; i <= app.effects.particleCount; ++i) {
+    if (app.effects.particles[static_cast<std::size_t>(i * kEffectFloats)] == 99) {
+      number = app.effects.particles.data() + i * kEffectFloats;
     }
   }
   ASSERT_NE(number, nullptr);
@@ -151,7 +137,7 @@ TEST_F(ClearTest, PointsAppearAtTheLastRectangleFoundAndRise) {
 
 TEST_F(ClearTest, BurstParticlesTakeTheBlockColour) {
   LayOut({{0, 10, 3, 3, 1}, {5, 10, 3, 3, 2}});
-  app.ResetParticles(250);
+  app.effects.ResetParticles(250);
   h.Frame(32);
   EXPECT_EQ(CountParticles(2, 9), 27) << "blocks of colour 1 burst white";
   EXPECT_EQ(CountParticles(2, 0), 27) << "blocks of colour 2 burst grey";
@@ -159,20 +145,21 @@ TEST_F(ClearTest, BurstParticlesTakeTheBlockColour) {
 
 TEST_F(ClearTest, BurstDrawsSpeedBeforeAngle) {
   LayOut({{0, 10, 3, 3, 1}});
-  app.ResetParticles(250);
+  app.effects.ResetParticles(250);
   h.Frame(31);
-  for (int i = 0; i <= app.starCount; ++i) {  // no star wraps, so none draws a number
-    app.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
-    app.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
+  for (int i = 0; i <= app.effects.starCount; ++i) {  // no star wraps, so none draws a number
+    app.effects.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
+    app.effects.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
   }
   h.Frame();
   // The clock seeds the frame; the first cleared cell (0, 10) draws its flicker frame,
   // then for its first particle a speed, an angle and the particle's own four values.
-  app.SeedRnd(h.game.millis);
-  app.Rand(2);
+  SeedRnd(h.game.millis);
+  Rand(2);
   const float speed = Rnd(3, 7);
   const float angle = std::floor(Rnd(-80, 80.99f));
-  const float* p = app.particles.data() + 249 * kEffectFloats;  // the first thrown (250 holds the points)
+  const float* p =
+      app.effects.particles.data() + 249 * kEffectFloats;  // the first thrown (250 holds the points)
   ASSERT_EQ(p[0], 2);
   EXPECT_FLOAT_EQ(p[1], kBoardLeft + std::sin(angle * kD2R) * speed);
   EXPECT_FLOAT_EQ(p[3], std::sin(angle * kD2R) * speed * 0.95f);
@@ -192,21 +179,48 @@ TEST_F(ClearTest, AcceptedOnlyWhenNothingMoves) {
   EXPECT_EQ(CountMarked(), 9);
 }
 
-TEST_F(ClearTest, AcceptedOnlyWhenRestingAlongTheWholeBottomEdge) {
-  // After the game has ended nothing settles, so an overhang stays where it is.
-  for (bool supported : {false, true}) {
-    ClearBoard();
-    LayOut({{0, 9, 3, 3, 1}, {0, 12, supported ? 3 : 2, 1, 2}});
-    app.gameEnded = 1;
-    h.Frame();
-    EXPECT_EQ(At(2, 11).value, 1);
-    EXPECT_EQ(CountMarked(), supported ? 9 : 0) << supported;
-    player().clearTimer = 0;
+// The rectangle search on the board model alone.
+TEST(BoardClears, ShapesThatDoNotClear) {
+  const ClearCase cases[] = {
+      {"2x2", {{0, 11, 2, 2, 1}}, 0, 0},
+      {"3x2 (height 2 is not enough)", {{0, 11, 3, 2, 1}}, 0, 0},
+      {"a row of eight", {{0, 12, 8, 1, 1}}, 0, 0},
+      {"3x3 with one cell of the other colour", {{0, 10, 3, 3, 1}, {1, 11, 1, 1, 2}}, 0, 0},
+      {"a row with one cell of the other colour", {{0, 12, 9, 1, 1}, {8, 12, 1, 1, 2}}, 0, 0},
+  };
+  for (const ClearCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board board;
+    LayOut(board, c.lays);
+    EXPECT_FALSE(board.MarkClears().clearFound);
+    EXPECT_EQ(board.MarkedCells(), 0);
   }
 }
 
+TEST(BoardClears, AcceptedOnlyWhenRestingAlongTheWholeBottomEdge) {
+  for (bool supported : {false, true}) {
+    SCOPED_TRACE(supported);
+    Board board;
+    LayOut(board, {{0, 9, 3, 3, 1}, {0, 12, supported ? 3 : 2, 1, 2}});
+    EXPECT_EQ(board.MarkClears().clearFound, supported);
+    EXPECT_EQ(board.MarkedCells(), supported ? 9 : 0);
+    EXPECT_EQ(board.SolidAndSupported(0, 9, 2, 2, 1), supported);
+  }
+}
+
+TEST(BoardClears, TheLastRectangleFoundGivesTheCentre) {
+  Board board;
+  LayOut(board, {{0, 10, 3, 3, 1}, {5, 10, 3, 3, 2}});
+  const ClearSearch found = board.MarkClears();
+  EXPECT_TRUE(found.clearFound);
+  EXPECT_EQ(found.centreX, 6);
+  EXPECT_EQ(found.centreY, 11);
+  EXPECT_EQ(board.MarkedCells(), 18);
+  EXPECT_FALSE(board.CellOrEmpty(4, 11).marked);
+}
+
 TEST_F(PlayLoopTest, LooseBlocksDropOneRowPerStep) {
-  app.Cell(4, 0).value = 1;
+  app.play.board.Cell(4, 0).value = 1;
   // Medium: step 0.24, so a block comes to rest in a row on every fourth frame and
   // drops on at once.
   struct Row {
@@ -217,14 +231,14 @@ TEST_F(PlayLoopTest, LooseBlocksDropOneRowPerStep) {
     h.Frame(r.frames - ran);
     ran = r.frames;
     for (int row = 0; row < kBoardRows; ++row) {
-      EXPECT_EQ(app.Cell(4, row).value, row == r.row ? 1 : 0)
+      EXPECT_EQ(app.play.board.Cell(4, row).value, row == r.row ? 1 : 0)
           << "after " << r.frames << " frames, row " << row;
     }
   }
-  EXPECT_FLOAT_EQ(app.Cell(4, 12).offsetY, -0.76f);
+  EXPECT_FLOAT_EQ(app.play.board.Cell(4, 12).offsetY, -0.76f);
   h.Frame(4);
-  EXPECT_EQ(app.Cell(4, 12).offsetY, 0);
-  EXPECT_EQ(app.Cell(4, 12).value, 1);
+  EXPECT_EQ(app.play.board.Cell(4, 12).offsetY, 0);
+  EXPECT_EQ(app.play.board.Cell(4, 12).value, 1);
 }
 
 TEST_F(PlayLoopTest, LandingSoundWhenABlockComesDownOntoSomething) {
@@ -249,31 +263,31 @@ TEST_F(PlayLoopTest, LandingSoundWhenABlockComesDownOntoSomething) {
   for (const Case& c : cases) {
     ClearBoard();
     if (c.support) Fill(4, c.row + 1, 1, kBoardRows - 1 - c.row, 2);
-    app.Cell(4, c.row + 1).offsetX = c.supportOffsetX;
-    app.Cell(4, c.row) = BoardCell{1, 0, c.offsetY, 0};
-    for (int i = 0; i <= app.starCount; ++i) {
-      app.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
-      app.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
+    app.play.board.Cell(4, c.row + 1).offsetX = c.supportOffsetX;
+    app.play.board.Cell(4, c.row) = BoardCell{1, 0, c.offsetY, false};
+    for (int i = 0; i <= app.effects.starCount; ++i) {
+      app.effects.stars[static_cast<std::size_t>(i * kEffectFloats + 1)] = 320;
+      app.effects.stars[static_cast<std::size_t>(i * kEffectFloats + 2)] = 240;
     }
     h.Frame();
     const std::int32_t after = Seed;
-    app.SeedRnd(h.game.millis);
+    SeedRnd(h.game.millis);
     if (c.sound) Rnd();
     EXPECT_EQ(after, Seed) << c.name;
   }
 }
 
 TEST_F(PlayLoopTest, AStackComesApartBlockByBlock) {
-  app.Cell(4, 0).value = 1;
-  app.Cell(4, 1).value = 2;
+  app.play.board.Cell(4, 0).value = 1;
+  app.play.board.Cell(4, 1).value = 2;
   h.Frame();
-  EXPECT_EQ(app.Cell(4, 0).value, 1) << "the upper block waits for the lower to leave";
-  EXPECT_EQ(app.Cell(4, 1).value, 0);
-  EXPECT_EQ(app.Cell(4, 2).value, 2);
+  EXPECT_EQ(app.play.board.Cell(4, 0).value, 1) << "the upper block waits for the lower to leave";
+  EXPECT_EQ(app.play.board.Cell(4, 1).value, 0);
+  EXPECT_EQ(app.play.board.Cell(4, 2).value, 2);
   h.Frame();
-  EXPECT_EQ(app.Cell(4, 0).value, 0);
-  EXPECT_EQ(app.Cell(4, 1).value, 1);
-  EXPECT_EQ(app.Cell(4, 2).value, 2);
+  EXPECT_EQ(app.play.board.Cell(4, 0).value, 0);
+  EXPECT_EQ(app.play.board.Cell(4, 1).value, 1);
+  EXPECT_EQ(app.play.board.Cell(4, 2).value, 2);
 }
 
 TEST_F(PlayLoopTest, EasingStepFollowsTheFallSpeed) {
@@ -283,18 +297,18 @@ TEST_F(PlayLoopTest, EasingStepFollowsTheFallSpeed) {
   for (Case c : {Case{0.015f, -0.76f}, Case{0.03f, -0.76f}, Case{0.05f, -0.7f}, Case{0.06f, -0.64f}}) {
     ClearBoard();
     player().fallSpeed = c.fallSpeed;
-    app.Cell(0, 12) = BoardCell{1, 0, -1, 0};
-    app.Cell(8, 12) = BoardCell{2, -1, 0, 0};
+    app.play.board.Cell(0, 12) = BoardCell{1, 0, -1, false};
+    app.play.board.Cell(8, 12) = BoardCell{2, -1, 0, false};
     h.Frame();
-    EXPECT_FLOAT_EQ(app.Cell(0, 12).offsetY, c.afterOneFrame) << c.fallSpeed;
-    EXPECT_FLOAT_EQ(app.Cell(8, 12).offsetX, c.afterOneFrame) << c.fallSpeed;
+    EXPECT_FLOAT_EQ(app.play.board.Cell(0, 12).offsetY, c.afterOneFrame) << c.fallSpeed;
+    EXPECT_FLOAT_EQ(app.play.board.Cell(8, 12).offsetX, c.afterOneFrame) << c.fallSpeed;
   }
 }
 
 TEST_F(PlayLoopTest, TheFallingPieceWaitsWhileTheBoardMoves) {
   SetPiece(GetShape(15), 3, 0);
   player().fallFraction = -0.5f;
-  app.Cell(0, 0).value = 1;  // a loose block far from the piece
+  app.play.board.Cell(0, 0).value = 1;  // a loose block far from the piece
   h.KeyDown(Key::kLeft);
   h.Frame(40);
   EXPECT_EQ(player().pieceX, 3) << "no sideways move while a block is dropping";
@@ -305,7 +319,7 @@ TEST_F(PlayLoopTest, TheFallingPieceWaitsWhileTheBoardMoves) {
 }
 
 TEST_F(PlayLoopTest, DrawsTheBoardThePreviewAndThePiece) {
-  app.Cell(0, 12).value = 2;
+  app.play.board.Cell(0, 12).value = 2;
   player().nextPiece.fill(0);
   player().nextPiece[9] = 1;  // column 2, row 1
   SetPiece(GetShape(15), 3, 0, 2);
@@ -337,7 +351,7 @@ TEST_F(PlayLoopTest, DrawsTheBoardThePreviewAndThePiece) {
   EXPECT_FLOAT_EQ(piece->y, kBoardTop + (1 + 0 - 0.5f) * J);
   EXPECT_EQ(piece->frame, 1);
   // NEXT, three times the block scale, centred left of the board.
-  const auto glyphs = play_test::RecordsOfBank(app, app.fontBank);
+  const auto glyphs = play_test::RecordsOfBank(app, app.banks.fontBank);
   std::string next;
   for (const DrawRecord* rec : glyphs) {
     if (rec->sizeX == 3 * J / 32) next += static_cast<char>(32 + static_cast<int>(rec->frame));

@@ -39,10 +39,10 @@ class Played {
 
   // From the menu with the keyboard, on "Medium".
   void StartGame() {
-    app.menuSelection = 1;
+    app.menu.menuSelection = 1;
     h.HoldKey(Key::kEnter, 2);
     h.Frame();
-    ASSERT_EQ(app.gameMode, 10);
+    ASSERT_EQ(app.gameMode, GameMode::kPlaying);
     h.Frame(3);
   }
 
@@ -60,13 +60,14 @@ class Played {
     h.HoldKey(Key::kUp, 2);
     h.Frame(2);
     h.HoldKey(Key::kZ, 2);
-    ASSERT_EQ(app.gameQuit, -1);
+    ASSERT_TRUE(app.play.gameQuit);
   }
 
   // Runs the overlay out and waits in the menu until it takes input again.
   void BackToMenu() {
-    for (int i = 0; i < 300 && !(app.gameMode == 1 && app.gameOverTimer == 0); ++i) h.Frame();
-    ASSERT_EQ(app.gameMode, 1);
+    for (int i = 0; i < 300 && !(app.gameMode == GameMode::kMenu && app.gameOver.gameOverTimer == 0); ++i)
+      h.Frame();
+    ASSERT_EQ(app.gameMode, GameMode::kMenu);
     h.Frame(4);
   }
 
@@ -89,7 +90,7 @@ class Played {
 
   void Step() {
     h.Frame();
-    if (app.players[0].spunThisFrame == 1) ++turns;
+    if (app.play.players[0].spunThisFrame) ++turns;
   }
 
   GameHarness h;
@@ -105,7 +106,7 @@ struct FaultCase {
 const FaultCase kFaultCases[] = {
     {"ClickHeldThroughTheGameOverOverlay",
      [](Played& p) {
-       p.app.gameEnded = 1;
+       p.app.play.gameEnded = true;
        p.h.Frame(20);
        p.Press(20);  // a tap while no control step runs
        p.BackToMenu();
@@ -127,10 +128,11 @@ const FaultCase kFaultCases[] = {
        ASSERT_TRUE(p.TapTurns());
        // A solid 3 x 3 of one colour on the floor: the clear shows from the next frame.
        for (int c = 0; c < 3; ++c) {
-         for (int r = kBoardRows - 3; r < kBoardRows; ++r) p.app.Cell(c, r) = BoardCell{1, 0, 0, 0};
+         for (int r = kBoardRows - 3; r < kBoardRows; ++r)
+           p.app.play.board.Cell(c, r) = BoardCell{1, 0, 0, false};
        }
        p.h.Frame(2);
-       ASSERT_GT(p.app.players[0].clearTimer, 0);
+       ASSERT_GT(p.app.play.players[0].clearTimer, 0);
        p.Press(10);
        p.h.Frame(40);  // the clear is scored and bursts
        EXPECT_TRUE(p.KeyTurns());
@@ -150,34 +152,35 @@ const FaultCase kFaultCases[] = {
        p.BackToMenu();
        p.StartGame();
        // Medium falls a row in 33 or 34 frames; a carried drop falls more than 5 in 15.
-       const float start = p.app.players[0].pieceY;
+       const float start = p.app.play.players[0].pieceY;
        p.h.Frame(15);
-       EXPECT_LE(p.app.players[0].pieceY - start, 1);
+       EXPECT_LE(p.app.play.players[0].pieceY - start, 1);
      }},
     {"NewGameScoreLineStartsAtZero",
      [](Played& p) {
-       p.app.score = 4000;
+       p.app.play.score = 4000;
        p.h.Frame(60);
-       ASSERT_EQ(p.app.shownScore, 4000);
+       ASSERT_EQ(p.app.play.shownScore, 4000);
        p.Quit();
        p.BackToMenu();
-       p.app.menuSelection = 1;
+       p.app.menu.menuSelection = 1;
        p.h.HoldKey(Key::kEnter, 2);
        p.h.Frame();  // the set-up, then the first frame of play
-       ASSERT_EQ(p.app.gameMode, 10);
-       EXPECT_EQ(p.app.shownScore, 0);
+       ASSERT_EQ(p.app.gameMode, GameMode::kPlaying);
+       EXPECT_EQ(p.app.play.shownScore, 0);
        EXPECT_TRUE(Drew(p.app, "00000000"));
      }},
     {"GameOverOverlayOncePerFrame",
      [](Played& p) {
-       p.app.gameEnded = 1;
+       p.app.play.gameEnded = true;
        std::vector<int> drawn;  // overlays drawn on each frame from the end on
        std::vector<int> timer;  // the timer after each of those frames
-       while (drawn.size() < 140 && !(p.app.gameMode == 1 && p.app.gameOverTimer == 0)) {
-         p.app.recordCount = 0;
+       while (drawn.size() < 140 &&
+              !(p.app.gameMode == GameMode::kMenu && p.app.gameOver.gameOverTimer == 0)) {
+         p.app.draw.recordCount = 0;
          p.h.Frame();
          drawn.push_back(Overlays(p.app));
-         timer.push_back(p.app.gameOverTimer);
+         timer.push_back(p.app.gameOver.gameOverTimer);
        }
        for (std::size_t i = 1; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], 1) << "frame " << i;
        // The switch leaves 73 for the next frame to draw; then 71, 69 ... 1: 37 frames.
@@ -196,11 +199,11 @@ const FaultCase kFaultCases[] = {
        p.Quit();
        p.BackToMenu();
        for (int click = 0; click < 2; ++click) {  // the panel takes the focus, then opens the credits
-         p.h.PointerDown(jscrw - p.app.panelWidth / 2, jscrh / 2);
+         p.h.PointerDown(jscrw - p.app.menu.panelWidth / 2, jscrh / 2);
          p.h.PointerUp();
          p.h.Frame(3);
        }
-       EXPECT_EQ(p.app.creditsOpen, 1);
+       EXPECT_TRUE(p.app.credits.creditsOpen);
      }},
     {"BackHeldFromTheGameThroughUpInTheMenu",
      [](Played& p) {
@@ -209,8 +212,8 @@ const FaultCase kFaultCases[] = {
        const ChildResult child = RunInChild([&p] {
          p.h.KeyDown(Key::kEscape);  // pauses, and stays held through the game over
          p.h.Frame(3);
-         p.app.paused = 0;
-         p.app.gameEnded = 1;
+         p.app.pause.paused = false;
+         p.app.play.gameEnded = true;
          p.BackToMenu();
          p.h.Frame(300);
          p.h.KeyDown(Key::kUp);  // the dial's auto-repeat, to its top and on

@@ -51,50 +51,49 @@ TEST(Random, SeedRndAdvancesTwentyOneSteps) {
   for (std::uint32_t seed : {0u, 1u, 1234u, 987654u, 0x80000000u}) {
     std::uint32_t s = seed;
     for (int i = 0; i < 21; ++i) s = Step(s);
-    h.app->SeedRnd(static_cast<int>(seed));
+    SeedRnd(static_cast<int>(seed));
     EXPECT_EQ(static_cast<std::uint32_t>(Seed), s) << seed;
   }
   // The "no seed" value takes the clock.
   h.game.millis = 4321;
-  h.app->SeedRnd(-37171650);
+  SeedRnd(-37171650);
   const std::int32_t fromClock = Seed;
-  h.app->SeedRnd(4321);
+  SeedRnd(4321);
   EXPECT_EQ(Seed, fromClock);
 }
 
 TEST(Random, EqualSeedsGiveEqualSequences) {
   GameHarness h;
-  h.app->SeedRnd(777);
+  SeedRnd(777);
   std::vector<int> first;
-  for (int i = 0; i < 50; ++i) first.push_back(h.app->Rand(0, 100));
-  h.app->SeedRnd(777);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(h.app->Rand(0, 100), first[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 50; ++i) first.push_back(Rand(0, 100));
+  SeedRnd(777);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Rand(0, 100), first[static_cast<std::size_t>(i)]);
 }
 
 TEST(Random, RandCoversLowToHighInclusive) {
   GameHarness h;
-  MyApp& app = *h.app;
   struct Case {
     int low, high;
   };
   for (Case c : {Case{0, 3}, Case{2, 5}, Case{1, 2}, Case{0, 15}, Case{-3, 3}}) {
     // The extreme draws: 0 gives low, the largest draw gives high.
     Seed = StateBefore(0);
-    EXPECT_EQ(app.Rand(c.low, c.high), c.low);
+    EXPECT_EQ(Rand(c.low, c.high), c.low);
     Seed = StateBefore(0xffffff);
-    EXPECT_EQ(app.Rand(c.low, c.high), c.high);
+    EXPECT_EQ(Rand(c.low, c.high), c.high);
     std::set<int> seen;
     Seed = 1234;
-    for (int i = 0; i < 4000; ++i) seen.insert(app.Rand(c.low, c.high));
+    for (int i = 0; i < 4000; ++i) seen.insert(Rand(c.low, c.high));
     EXPECT_EQ(static_cast<int>(seen.size()), c.high - c.low + 1);
     EXPECT_EQ(*seen.begin(), c.low);
     EXPECT_EQ(*seen.rbegin(), c.high);
   }
   // Rand(high) is Rand(0, high) from the same state.
   Seed = 99;
-  const int a = app.Rand(15);
+  const int a = Rand(15);
   Seed = 99;
-  EXPECT_EQ(app.Rand(0, 15), a);
+  EXPECT_EQ(Rand(0, 15), a);
 }
 
 }  // namespace

@@ -280,13 +280,13 @@ TEST(SaveData, LoadPrintsStatusAndSaveWritesTheStateFile) {
   testing::internal::CaptureStdout();
   h.Start();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Settings Loaded\nBadges Loaded\nHighscores Loaded\n");
-  EXPECT_EQ(h.app->settings, full.settings);
-  EXPECT_EQ(h.app->badges, full.badges);
-  EXPECT_EQ(h.app->scoreTable, full.scores);
+  EXPECT_EQ(h.app->save.settings, full.settings);
+  EXPECT_EQ(h.app->save.badges, full.badges);
+  EXPECT_EQ(h.app->save.scoreTable, full.scores);
 
-  h.app->scoreTable[12] = -77;
+  h.app->save.scoreTable[12] = -77;
   testing::internal::CaptureStdout();
-  h.app->Save();
+  h.app->save.Save();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // quiet unless DebugMode
   Sections changed = full;
   changed.scores[12] = -77;
@@ -300,7 +300,7 @@ TEST(SaveData, FirstStartPrintsOnlyHighscoresLoaded) {
   h.Start();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Highscores Loaded\n");
   const int expected[kSettings] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 64, 64, 10, 0, 1};
-  for (int k = 0; k < kSettings; ++k) EXPECT_EQ(h.app->settings[k], expected[k]) << k;
+  for (int k = 0; k < kSettings; ++k) EXPECT_EQ(h.app->save.settings[k], expected[k]) << k;
 }
 
 TEST(SaveData, DebugModePrintsTheWholeString) {
@@ -313,7 +313,7 @@ TEST(SaveData, DebugModePrintsTheWholeString) {
   EXPECT_EQ(loaded, "1|2|junk\nHighscores Loaded\n");
 
   testing::internal::CaptureStdout();
-  h.app->Save();
+  h.app->save.Save();
   std::string saved = testing::internal::GetCapturedStdout();
   EXPECT_EQ(saved, ReadFile(h.dir.File(".zorvexstate")) + "\n");
   DebugMode = 0;
@@ -329,7 +329,7 @@ TEST(SaveData, DamagedFileIsRepairedAtTheNextSave) {
   h.Start();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Settings Loaded\nBadge Checksum Invalid\nHighscores Loaded\n");
-  h.app->Save();
+  h.app->save.Save();
   EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")),
             save_format::Expected(full.settings, SaveBadges{}, full.scores));
 }
@@ -480,6 +480,15 @@ TEST(SaveMerge, RandomHistoriesWithEqualScoresMoveOnlyForward) {
   }
 }
 
+// What the game does with a finished game of difficulty 1 on its way back to the menu:
+// enters the score and saves.
+void FinishGame(MyApp& app, int score) {
+  app.play.difficulty = 1;
+  app.play.score = score;
+  EnterScore(app.save.scoreTable, app.play.difficulty, app.play.score);
+  app.save.Save();
+}
+
 // The real game's saves with the real store: the file is changed between them as a sync
 // tool, the player or a failing disk would change it.
 class SavesBetweenChanges : public testing::Test {
@@ -490,11 +499,7 @@ class SavesBetweenChanges : public testing::Test {
   }
   std::string File() const { return h.dir.File(".zorvexstate"); }
   // Finishes a game of difficulty 1, which enters it and saves.
-  void Finish(int score) {
-    h.app->difficulty = 1;
-    h.app->score = score;
-    h.app->LoadMenu();
-  }
+  void Finish(int score) { FinishGame(*h.app, score); }
   SaveScores Stored() const {
     SaveSettings settings{};
     SaveBadges badges{};
@@ -517,7 +522,7 @@ TEST_F(SavesBetweenChanges, AFailedSaveThatReachedTheDiskIsNotCountedTwice) {
   h.game.failAfterWriting = false;
   Finish(400);
   EXPECT_EQ(h.game.saveResults.back(), 0);
-  EXPECT_EQ(h.app->scoreTable, Lists({900, 400, 100}, {400, 900, 100}));
+  EXPECT_EQ(h.app->save.scoreTable, Lists({900, 400, 100}, {400, 900, 100}));
   EXPECT_EQ(Stored(), Lists({900, 400, 100}, {400, 900, 100}));
 }
 
@@ -534,7 +539,7 @@ TEST_F(SavesBetweenChanges, AFileMissingForAFailedSaveBringsNoGameTwice) {
   WriteFile(File(), EncodeUtf8(StateOf(Lists({900, 700, 100}, {700, 900, 100}))));
   Finish(300);
   EXPECT_EQ(h.game.saveResults.back(), 0);
-  EXPECT_EQ(h.app->scoreTable, Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
+  EXPECT_EQ(h.app->save.scoreTable, Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
   EXPECT_EQ(Stored(), Lists({900, 700, 400, 300, 100}, {300, 400, 700, 900, 100}));
 }
 
@@ -550,7 +555,7 @@ TEST_F(SavesBetweenChanges, AFilePutBackTenGamesKeepsThisCopysGames) {
   WriteFile(File(), putBack);
   Finish(5);
   const SaveScores played = Play(start, {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 5});
-  EXPECT_EQ(h.app->scoreTable, played);
+  EXPECT_EQ(h.app->save.scoreTable, played);
   EXPECT_EQ(Stored(), played);
 }
 
@@ -575,9 +580,7 @@ class Copy {
       while (true) {
         if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1) _exit(0);
         if (c == 'g') {
-          h.app->difficulty = 1;
-          h.app->score = score;
-          h.app->LoadMenu();
+          FinishGame(*h.app, score);
         } else if (c == 's') {
           h.app->OnSuspend();
           h.app->OnResume();

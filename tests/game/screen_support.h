@@ -18,16 +18,13 @@ inline constexpr int kJoyButton0 = 256;  // unit 0, logical button 0
 // assume: a 7 x 10 font of 128 frames, 32 x 32 button frames, full detail.
 inline void Boot(GameHarness& h) {
   h.Start();
-  for (int i = 0; i < 600 && h.app->loadStep != 0; ++i) h.Frame();
+  for (int i = 0; i < 600 && h.app->loader.loadStep != 0; ++i) h.Frame();
   MyApp& app = *h.app;
-  app.imageScale = 1;
+  app.banks.imageScale = 1;
   auto info = [&app](int bank, int w, int hgt, int frames) {
-    auto b = static_cast<std::size_t>(bank) * 3;
-    app.imageInfo[b] = w;
-    app.imageInfo[b + 1] = hgt;
-    app.imageInfo[b + 2] = frames;
+    app.banks.info[static_cast<std::size_t>(bank)] = BankInfo{w, hgt, frames};
   };
-  info(app.fontBank, 7, 10, 128);
+  info(app.banks.fontBank, 7, 10, 128);
   info(95, 32, 32, 16);
   info(97, 32, 32, 8);
 }
@@ -39,7 +36,7 @@ inline void BootToMenu(GameHarness& h) {
 }
 
 inline std::span<const DrawRecord> Records(const MyApp& app) {
-  return app.DrawnRecords();
+  return app.draw.DrawnRecords();
 }
 
 // The texts of this frame: runs of glyph records of the font bank on one baseline, with a
@@ -50,7 +47,7 @@ inline std::vector<std::string> DrawnTexts(const MyApp& app) {
   float lastX = 0, lastY = 0, lastAdvance = 0;
   bool inRun = false;
   for (const DrawRecord& r : Records(app)) {
-    bool glyph = r.kind == static_cast<float>(app.fontBank) && r.frame >= 1 && r.frame <= 127;
+    bool glyph = r.kind == static_cast<float>(app.banks.fontBank) && r.frame >= 1 && r.frame <= 127;
     if (!glyph) {
       if (inRun) texts.push_back(run);
       inRun = false;
