@@ -28,17 +28,17 @@ namespace {
 
 // Fills the list to its limit: lines of text, an underline per line, an oval every third.
 void QueueFullList(MyApp& a) {
-  a.CLS2D(12, 14, 30, 1);
+  a.draw.CLS2D(12, 14, 30, 1);
   const String line = "Score 012345  Level 7  The quick brown fox jumps over the dog";
-  for (int i = 0; a.recordCount < kDrawListLimit; ++i) {
+  for (int i = 0; a.draw.recordCount < kDrawListLimit; ++i) {
     const float y = static_cast<float>(8 + (i % 26) * 18);
-    a.SetCol(255, 255, static_cast<float>(120 + (i * 13) % 130), 1);
-    a.Text(4, y, line, 0, 0);
-    a.SetCol(200, 60, 60, 0.75f);
-    a.Rect(4, y + 15, 600, 2);
+    a.draw.SetCol(255, 255, static_cast<float>(120 + (i * 13) % 130), 1);
+    a.draw.Text(4, y, line, 0, 0);
+    a.draw.SetCol(200, 60, 60, 0.75f);
+    a.draw.Rect(4, y + 15, 600, 2);
     if (i % 3 == 0) {
-      a.SetCol(60, 200, 90, 0.5f);
-      a.Oval(620, y + 8, 9, 7);
+      a.draw.SetCol(60, 200, 90, 0.5f);
+      a.draw.Oval(620, y + 8, 9, 7);
     }
   }
 }
@@ -69,13 +69,11 @@ void ReplayDrawList(benchmark::State& state, int width, int height, bool flushOn
     SetGraphicsDevice(&device);
     bbInit();
     auto* app = new MyApp();
-    app->imageBank[0] = LoadImage("font.png", 96, Image::PadX);
-    app->imageInfo[0] = 10;
-    app->imageInfo[1] = 16;
-    app->imageInfo[2] = 96;
-    app->fontBank = 0;
+    app->banks.imageBank[0] = LoadImage("font.png", 96, Image::PadX);
+    app->banks.info[0] = BankInfo{.width = 10, .height = 16, .frames = 96};  // advance, line height
+    app->banks.fontBank = 0;
     QueueFullList(*app);
-    const int records = app->recordCount;
+    const int records = app->draw.recordCount;
 
     const long long flushesAtStart = device.flushCount, callsAtStart = device.drawCallCount;
     const double cpuAtStart = ProcessCpuSeconds();

@@ -83,15 +83,15 @@ struct Values {
 };
 
 Values Read(const MyApp& app) {
-  return {app.settings, app.badges, app.scoreTable};
+  return {app.save.settings, app.save.badges, app.save.scoreTable};
 }
 
 // The defaults OnCreate sets before loading.
 void SetDefaults(MyApp& app) {
-  app.settings.fill(0);
-  app.settings[Setting::kSoundMode] = 1;
-  app.badges.fill(false);
-  app.scoreTable.fill(0);
+  app.save.settings.fill(0);
+  app.save.settings[Setting::kSoundMode] = 1;
+  app.save.badges.fill(false);
+  app.save.scoreTable.fill(0);
 }
 
 void CheckStatusLines(const std::vector<std::string>& lines) {
@@ -102,12 +102,12 @@ void CheckStatusLines(const std::vector<std::string>& lines) {
 }
 
 void CheckLoaded(const MyApp& app) {
-  if (app.settings[Setting::kLoadFixA] < 64 || app.settings[Setting::kLoadFixB] < 64 ||
-      app.settings[Setting::kLoadFixC] < 8 || app.settings[Setting::kLoadFixD] != 1)
+  if (app.save.settings[Setting::kLoadFixA] < 64 || app.save.settings[Setting::kLoadFixB] < 64 ||
+      app.save.settings[Setting::kLoadFixC] < 8 || app.save.settings[Setting::kLoadFixD] != 1)
     std::abort();
   // Only rows 0..MaxGames-1 are read: their top-ten and last-ten entries.
   for (int i = 20 * kMaxGames; i < kScoreTableSize; ++i) {
-    if (app.scoreTable[static_cast<std::size_t>(i)] != 0) std::abort();
+    if (app.save.scoreTable[static_cast<std::size_t>(i)] != 0) std::abort();
   }
 }
 
@@ -166,16 +166,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Values loaded = Read(*app);
 
   // The loader, then the menu with its score lists drawn from what was loaded.
-  for (int i = 0; i < 40 && app->loadStep != 0; ++i) Frame(w, *app);
-  if (app->loadStep != 0) std::abort();
+  for (int i = 0; i < 40 && app->loader.loadStep != 0; ++i) Frame(w, *app);
+  if (app->loader.loadStep != 0) std::abort();
   Frame(w, *app);
   Frame(w, *app);
   if (Read(*app) != loaded) std::abort();  // the menu changes no saved value
 
   // A save writes only what differs from the file it loaded.
-  const String first = BuildSaveString(app->settings, app->badges, app->scoreTable, MaxGames);
+  const String first = BuildSaveString(app->save.settings, app->save.badges, app->save.scoreTable, MaxGames);
   const bool unchanged = first == DecodeText(w.game.bytes);
-  app->Save();
+  app->save.Save();
   if (w.game.saves != (unchanged ? 0 : 1)) std::abort();
   if (!unchanged && w.game.saved != first) std::abort();
   const std::string firstBytes = EncodeUtf8(first);
@@ -185,14 +185,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.game.bytes = firstBytes;
   SetDefaults(*app);
   w.console.Clear();
-  app->Load();
+  app->save.Load();
   const std::vector<std::string> lines = w.console.Lines();
   if (lines != std::vector<std::string>{"Settings Loaded", "Badges Loaded", "Highscores Loaded"})
     std::abort();
   if (Read(*app) != loaded) std::abort();
-  if (BuildSaveString(app->settings, app->badges, app->scoreTable, MaxGames) != first) std::abort();
+  if (BuildSaveString(app->save.settings, app->save.badges, app->save.scoreTable, MaxGames) != first)
+    std::abort();
   const int savesBefore = w.game.saves;
-  app->Save();
+  app->save.Save();
   if (w.game.saves != savesBefore) std::abort();  // nothing changed since the load
 
   delete app;

@@ -125,33 +125,33 @@ class GameAudio : public testing::Test {
 };
 
 TEST_F(GameAudio, EffectsLoadFromThreeDigitNames) {
-  app->LoadSFX(Sfx::kLock);
-  app->LoadSFX(Sfx::kConfirm);
-  app->LoadSFX(7);
-  ASSERT_NE(app->sounds[5], nullptr);
-  ASSERT_NE(app->sounds[98], nullptr);
-  EXPECT_EQ(BufferSize(app->sounds[5]->sample->buffer), 22050 * 3 * 2);
-  EXPECT_EQ(BufferSize(app->sounds[98]->sample->buffer), 11025 * 3);
-  EXPECT_EQ(app->sounds[7], nullptr);
+  app->audio.LoadSFX(Sfx::kLock);
+  app->audio.LoadSFX(Sfx::kConfirm);
+  app->audio.LoadSFX(7);
+  ASSERT_NE(app->audio.sounds[5], nullptr);
+  ASSERT_NE(app->audio.sounds[98], nullptr);
+  EXPECT_EQ(BufferSize(app->audio.sounds[5]->sample->buffer), 22050 * 3 * 2);
+  EXPECT_EQ(BufferSize(app->audio.sounds[98]->sample->buffer), 11025 * 3);
+  EXPECT_EQ(app->audio.sounds[7], nullptr);
   // Loading again replaces the sound, and a file gone leaves the slot empty.
   std::filesystem::remove(h.dir.File("data/sfx/005.wav"));
-  app->LoadSFX(Sfx::kLock);
-  EXPECT_EQ(app->sounds[5], nullptr);
+  app->audio.LoadSFX(Sfx::kLock);
+  EXPECT_EQ(app->audio.sounds[5], nullptr);
 }
 
 TEST_F(GameAudio, TheTwentyFifthEffectCutsOffTheFirst) {
-  app->settings[Setting::kSoundMode] = 1;
-  app->LoadSFX(Sfx::kLock);
-  app->LoadSFX(Sfx::kConfirm);
-  for (int i = 0; i < 24; ++i) app->PlaySFX(Sfx::kLock, 1.0f);
+  app->save.settings[Setting::kSoundMode] = 1;
+  app->audio.LoadSFX(Sfx::kLock);
+  app->audio.LoadSFX(Sfx::kConfirm);
+  for (int i = 0; i < 24; ++i) app->audio.PlaySFX(Sfx::kLock, 1.0f);
   for (int c = 0; c < 24; ++c) EXPECT_EQ(State(c), 1) << c;
   for (int c = 24; c < 32; ++c) EXPECT_EQ(h.audio->channels[static_cast<std::size_t>(c)].source, 0u) << c;
-  EXPECT_EQ(app->sfxSlot, 0);  // the first effect went to slot 1, the 24th to slot 0
+  EXPECT_EQ(app->audio.sfxSlot, 0);  // the first effect went to slot 1, the 24th to slot 0
 
-  app->PlaySFX(Sfx::kConfirm, 2.0f, 0.5f, std::numbers::pi_v<float> / 2);
-  EXPECT_EQ(app->sfxSlot, 1);
+  app->audio.PlaySFX(Sfx::kConfirm, 2.0f, 0.5f, std::numbers::pi_v<float> / 2);
+  EXPECT_EQ(app->audio.sfxSlot, 1);
   const gxtkChannel& first = h.audio->channels[1];
-  EXPECT_EQ(first.sample, app->sounds[98]->sample);
+  EXPECT_EQ(first.sample, app->audio.sounds[98]->sample);
   EXPECT_EQ(State(1), 1);
   ALfloat gain = 0, pitch = 0, x = 0, y = 0, z = 0;
   alGetSourcef(first.source, AL_GAIN, &gain);
@@ -160,85 +160,85 @@ TEST_F(GameAudio, TheTwentyFifthEffectCutsOffTheFirst) {
   EXPECT_FLOAT_EQ(pitch, 2.0f);
   EXPECT_FLOAT_EQ(gain, 0.5f);
   EXPECT_NEAR(x, 1.0f, 1e-6);
-  EXPECT_EQ(h.audio->channels[2].sample, app->sounds[5]->sample);
+  EXPECT_EQ(h.audio->channels[2].sample, app->audio.sounds[5]->sample);
 }
 
 TEST_F(GameAudio, EffectsPlayOnlyInTheModesWithEffects) {
-  app->LoadSFX(Sfx::kLock);
+  app->audio.LoadSFX(Sfx::kLock);
   for (int mode = 0; mode < 4; ++mode) {
     SCOPED_TRACE(mode);
-    app->settings[Setting::kSoundMode] = mode;
-    app->sfxSlot = 0;
+    app->save.settings[Setting::kSoundMode] = mode;
+    app->audio.sfxSlot = 0;
     h.audio->StopChannel(1);
-    app->PlaySFX(Sfx::kLock, 1.0f);
+    app->audio.PlaySFX(Sfx::kLock, 1.0f);
     bool plays = mode == 1 || mode == 2;
     EXPECT_EQ(State(1), plays ? 1 : 0);
-    EXPECT_EQ(app->sfxSlot, plays ? 1 : 0);
+    EXPECT_EQ(app->audio.sfxSlot, plays ? 1 : 0);
   }
-  app->settings[Setting::kSoundMode] = 1;
-  app->sfxSlot = 0;
-  app->PlaySFX(7, 1.0f);  // never loaded
-  EXPECT_EQ(app->sfxSlot, 0);
+  app->save.settings[Setting::kSoundMode] = 1;
+  app->audio.sfxSlot = 0;
+  app->audio.PlaySFX(7, 1.0f);  // never loaded
+  EXPECT_EQ(app->audio.sfxSlot, 0);
 }
 
 TEST_F(GameAudio, TunesStartOnlyInTheModesWithMusicButAreRemembered) {
   for (int mode = 0; mode < 4; ++mode) {
     SCOPED_TRACE(mode);
-    app->StopTune();
-    app->currentTune = String();
-    app->settings[Setting::kSoundMode] = mode;
-    app->PlayTune("Frobble", 1);
+    app->audio.StopTune();
+    app->audio.currentTune = String();
+    app->save.settings[Setting::kSoundMode] = mode;
+    app->audio.PlayTune("Frobble", 1);
     bool plays = mode == 1 || mode == 3;
-    EXPECT_EQ(app->currentTune, String("Frobble"));
-    EXPECT_EQ(app->musicPlaying, plays ? 1 : 0);
+    EXPECT_EQ(app->audio.currentTune, String("Frobble"));
+    EXPECT_EQ(app->audio.musicPlaying, plays);
     EXPECT_EQ(h.audio->MusicState(), plays ? 1 : 0);
   }
 }
 
 TEST_F(GameAudio, MinusOneReplaysTheRememberedTuneOnceMusicIsOn) {
-  app->settings[Setting::kSoundMode] = 1;
-  app->PlayTune("-1", 1);  // nothing chosen yet
-  EXPECT_TRUE(app->currentTune.Empty());
-  EXPECT_EQ(app->musicPlaying, 0);
+  app->save.settings[Setting::kSoundMode] = 1;
+  app->audio.PlayTune("-1", 1);  // nothing chosen yet
+  EXPECT_TRUE(app->audio.currentTune.Empty());
+  EXPECT_FALSE(app->audio.musicPlaying);
   EXPECT_EQ(h.audio->MusicState(), 0);
 
-  app->PlayTune("Frobble", 1);
+  app->audio.PlayTune("Frobble", 1);
   EXPECT_EQ(MusicChannels(), 2);
   ASSERT_EQ(h.audio->MusicState(), 1);
 
-  app->settings[Setting::kSoundMode] = 2;
-  app->PlayTune("Frobbler", 1);  // stops the running tune, starts nothing
+  app->save.settings[Setting::kSoundMode] = 2;
+  app->audio.PlayTune("Frobbler", 1);  // stops the running tune, starts nothing
   EXPECT_EQ(h.audio->MusicState(), 0);
-  EXPECT_EQ(app->musicPlaying, 0);
-  EXPECT_EQ(app->currentTune, String("Frobbler"));
+  EXPECT_FALSE(app->audio.musicPlaying);
+  EXPECT_EQ(app->audio.currentTune, String("Frobbler"));
 
-  app->settings[Setting::kSoundMode] = 1;
-  app->PlayTune("-1", 1);
+  app->save.settings[Setting::kSoundMode] = 1;
+  app->audio.PlayTune("-1", 1);
   EXPECT_EQ(h.audio->MusicState(), 1);
-  EXPECT_EQ(app->musicPlaying, 1);
+  EXPECT_TRUE(app->audio.musicPlaying);
   EXPECT_EQ(MusicChannels(), 1);
 
-  app->StopTune();
+  app->audio.StopTune();
   EXPECT_EQ(h.audio->MusicState(), 0);
-  EXPECT_EQ(app->musicPlaying, 0);
+  EXPECT_FALSE(app->audio.musicPlaying);
 }
 
 TEST_F(GameAudio, AMissingTuneCountsAsPlayingButSoundsNothing) {
-  app->settings[Setting::kSoundMode] = 3;
-  app->PlayTune("Frobble", 1);
-  app->PlayTune("Nowhere", 1);
-  EXPECT_EQ(app->musicPlaying, 1);
-  EXPECT_EQ(app->currentTune, String("Nowhere"));
+  app->save.settings[Setting::kSoundMode] = 3;
+  app->audio.PlayTune("Frobble", 1);
+  app->audio.PlayTune("Nowhere", 1);
+  EXPECT_TRUE(app->audio.musicPlaying);
+  EXPECT_EQ(app->audio.currentTune, String("Nowhere"));
   EXPECT_EQ(h.audio->MusicState(), 0);
 }
 
 TEST_F(GameAudio, MusicFollowsThePauseStateEachUpdate) {
-  app->settings[Setting::kSoundMode] = 1;
-  app->PlayTune("Frobble", 1);
-  app->paused = 1;
+  app->save.settings[Setting::kSoundMode] = 1;
+  app->audio.PlayTune("Frobble", 1);
+  app->pause.paused = true;
   h.Frame();
   EXPECT_EQ(h.audio->MusicState(), 2);
-  app->paused = 0;
+  app->pause.paused = false;
   h.Frame();
   EXPECT_EQ(h.audio->MusicState(), 1);
 }

@@ -119,15 +119,15 @@ TEST_P(FramePixels, MenuPlayAndPauseLookTheSameWithAndWithoutTheShortcuts) {
   s.Update(1);
   s.Render(false);  // the size check that picks the picture level
   s.Update(40);     // loading, then the menu slides in
-  ASSERT_EQ(s.app->loadStep, 0);
+  ASSERT_EQ(s.app->loader.loadStep, 0);
   s.ExpectSamePicture("menu_" + std::to_string(GetParam().first));
   s.Press(kKeyReturn);
   s.Update(90);
-  ASSERT_EQ(s.app->gameMode, 10);
+  ASSERT_EQ(s.app->gameMode, GameMode::kPlaying);
   s.ExpectSamePicture("play_" + std::to_string(GetParam().first));
   s.Press(kKeyEscape);
   s.Update(30);
-  ASSERT_EQ(s.app->paused, 1);
+  ASSERT_TRUE(s.app->pause.paused);
   s.ExpectSamePicture("pause_" + std::to_string(GetParam().first));
 }
 
@@ -139,7 +139,7 @@ TEST(KeptFrames, OnlyAFrameDrawnFromUnchangedInputsIsKept) {
   s.Update(1);
   s.Render(false);
   s.Update(60);
-  ASSERT_EQ(s.app->loadStep, 0);
+  ASSERT_EQ(s.app->loader.loadStep, 0);
   s.game.agree = true;
   s.Render(false);  // draws, and remembers what it drew from
 
@@ -159,11 +159,11 @@ TEST(KeptFrames, OnlyAFrameDrawnFromUnchangedInputsIsKept) {
     std::function<void(MyApp&)> apply;
   };
   const Change changes[] = {
-      {"a float of the list", [](MyApp& a) { a.drawList[0].x += 1; }},
-      {"a record more", [](MyApp& a) { a.Rect(1, 1, 5, 5); }},
-      {"the background colour", [](MyApp& a) { a.backgroundRed += 1; }},
-      {"the picture level", [](MyApp& a) { a.imageScale = 0.25f; }},
-      {"a bank loaded again", [](MyApp& a) { a.LoadImg(1, "gfx", 36, 36, 49, Image::CenterHandle); }},
+      {"a float of the list", [](MyApp& a) { a.draw.drawList[0].x += 1; }},
+      {"a record more", [](MyApp& a) { a.draw.Rect(1, 1, 5, 5); }},
+      {"the background colour", [](MyApp& a) { a.draw.backgroundRed += 1; }},
+      {"the picture level", [](MyApp& a) { a.banks.imageScale = 0.25f; }},
+      {"a bank loaded again", [](MyApp& a) { a.banks.LoadImg(1, "gfx", 36, 36, 49, Image::CenterHandle); }},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -173,10 +173,10 @@ TEST(KeptFrames, OnlyAFrameDrawnFromUnchangedInputsIsKept) {
   }
 
   // A see-through background shows the previous picture: never kept.
-  s.app->backgroundAlpha = 0.5f;
+  s.app->draw.backgroundAlpha = 0.5f;
   EXPECT_GT(drawsNow(), 0);
   EXPECT_GT(drawsNow(), 0);
-  s.app->backgroundAlpha = 1;
+  s.app->draw.backgroundAlpha = 1;
   EXPECT_GT(drawsNow(), 0);
 
   // The platform no longer shows the frame (a new window, an exposure): drawn.

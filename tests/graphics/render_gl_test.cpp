@@ -64,30 +64,30 @@ void LoadSprite(GameWindow& gw, int bank) {
     }
   }
   ASSERT_TRUE(WritePng(gw.dir.File("sprite.png"), 32, 16, px));
-  gw.app->imageBank[static_cast<std::size_t>(bank)] = LoadImage("sprite.png", 2, Image::CenterHandle);
-  ASSERT_NE(gw.app->imageBank[static_cast<std::size_t>(bank)], nullptr);
+  gw.app->banks.imageBank[static_cast<std::size_t>(bank)] = LoadImage("sprite.png", 2, Image::CenterHandle);
+  ASSERT_NE(gw.app->banks.imageBank[static_cast<std::size_t>(bank)], nullptr);
 }
 
 // Every record kind, inside the 640 x 360 that both test windows show.
 void QueueScene(MyApp& a) {
-  a.CLS2D(20, 30, 60, 1);
-  a.SetCol(255, 0, 0);
-  a.Rect(40, 40, 120, 80);
-  a.SetCol(0, 255, 0);
-  a.Oval(280, 80, 60, 40);
-  a.SetCol(255, 255, 0);
-  a.Line(40, 200, 600, 200);
-  a.SetCol(0, 128, 255);
-  a.Tri(400, 220, 560, 220, 480, 340);
-  a.SetCol(255, 255, 255);
-  a.SetSize(3);
-  a.DrawImg(5, 120, 280, 0);
-  a.SetRot(90);  // a quarter turn clockwise on screen
-  a.DrawImg(5, 240, 280, 1);
-  a.SetRot(0);
-  a.SetSize(1);
-  a.Alpha(0.5f);
-  a.Rect(300, 250, 60, 60);
+  a.draw.CLS2D(20, 30, 60, 1);
+  a.draw.SetCol(255, 0, 0);
+  a.draw.Rect(40, 40, 120, 80);
+  a.draw.SetCol(0, 255, 0);
+  a.draw.Oval(280, 80, 60, 40);
+  a.draw.SetCol(255, 255, 0);
+  a.draw.Line(40, 200, 600, 200);
+  a.draw.SetCol(0, 128, 255);
+  a.draw.Tri(400, 220, 560, 220, 480, 340);
+  a.draw.SetCol(255, 255, 255);
+  a.draw.SetSize(3);
+  a.draw.DrawImg(5, 120, 280, 0);
+  a.draw.SetRot(90);  // a quarter turn clockwise on screen
+  a.draw.DrawImg(5, 240, 280, 1);
+  a.draw.SetRot(0);
+  a.draw.SetSize(1);
+  a.draw.Alpha(0.5f);
+  a.draw.Rect(300, 250, 60, 60);
 }
 
 struct Sample {
@@ -118,7 +118,7 @@ TEST(DrawListOnScreen, TheSceneHasTheSameLayoutAt640x480And1280x720) {
     LoadSprite(gw, 5);
     QueueScene(*gw.app);
     shots[i] = gw.Render();
-    const float scale = gw.app->screenScaleX;
+    const float scale = gw.app->draw.screenScaleX;
     EXPECT_FLOAT_EQ(scale, i == 0 ? 1.0f : 2.0f);
     shots[i].SavePng(
         ShotPath("scene_" + std::to_string(sizes[i][0]) + "x" + std::to_string(sizes[i][1]) + ".png"));
@@ -148,15 +148,15 @@ TEST(DrawListOnScreen, TheSceneHasTheSameLayoutAt640x480And1280x720) {
 TEST(DrawListOnScreen, RecordsOfUnknownKindOrEmptyBanksDrawNothingButSetTheColour) {
   GameWindow gw(320, 240);
   MyApp& a = *gw.app;
-  a.CLS2D(0, 0, 0, 1);
-  a.SetCol(255, 0, 0);
-  a.Rect(10, 10, 50, 50);
+  a.draw.CLS2D(0, 0, 0, 1);
+  a.draw.SetCol(255, 0, 0);
+  a.draw.Rect(10, 10, 50, 50);
   Shot plain = gw.Render();
 
-  a.SetCol(0, 0, 255, 0.25f);
-  a.DrawImg(7, 100, 100, 0);    // bank 7 is empty
-  a.DrawImg(120, 100, 100, 0);  // no such bank
-  a.AppendRecord(-1, 100, 100, 0, 50, 50, 0);
+  a.draw.SetCol(0, 0, 255, 0.25f);
+  a.draw.DrawImg(7, 100, 100, 0);    // bank 7 is empty
+  a.draw.DrawImg(120, 100, 100, 0);  // no such bank
+  a.draw.AppendRecord(-1, 100, 100, 0, 50, 50, 0);
   Shot extra = gw.Render();
   EXPECT_EQ(extra.pixels, plain.pixels);
   GraphicsContext& g = *GetGraphicsContext();
@@ -168,13 +168,13 @@ TEST(DrawListOnScreen, RecordsOfUnknownKindOrEmptyBanksDrawNothingButSetTheColou
 
 // Lines of text, each underlined: glyph records of one font bank between rectangles.
 void QueueTextPage(MyApp& a) {
-  a.CLS2D(10, 10, 30, 1);
+  a.draw.CLS2D(10, 10, 30, 1);
   for (int line = 0; line < 12; ++line) {
     const float y = 20 + 28.0f * static_cast<float>(line);
-    a.SetCol(255, 255, static_cast<float>(100 + 10 * line));
-    a.Text(20, y, "Line " + String::FromInt(line) + ": the quick brown fox jumps", 0, 0);
-    a.SetCol(200, 60, 60, 0.75f);
-    a.Rect(20, y + 17, 400, 3);
+    a.draw.SetCol(255, 255, static_cast<float>(100 + 10 * line));
+    a.draw.Text(20, y, "Line " + String::FromInt(line) + ": the quick brown fox jumps", 0, 0);
+    a.draw.SetCol(200, 60, 60, 0.75f);
+    a.draw.Rect(20, y + 17, 400, 3);
   }
 }
 
@@ -182,14 +182,14 @@ TEST(DrawListOnScreen, KeepingTheBatchAcrossEqualBlendsDrawsTheSamePictureInFewe
   GameWindow gw(640, 480);
   ASSERT_TRUE(WriteFontStrip(gw.dir.File("font.png")));
   MyApp& a = *gw.app;
-  a.imageBank[0] = LoadImage("font.png", 96, Image::PadX);
-  ASSERT_NE(a.imageBank[0], nullptr);
-  a.imageInfo[0] = 10;  // advance
-  a.imageInfo[1] = 16;  // line height
-  a.imageInfo[2] = 96;
-  a.fontBank = 0;
+  a.banks.imageBank[0] = LoadImage("font.png", 96, Image::PadX);
+  ASSERT_NE(a.banks.imageBank[0], nullptr);
+  a.banks.info[0].width = 10;   // advance
+  a.banks.info[0].height = 16;  // line height
+  a.banks.info[0].frames = 96;
+  a.banks.fontBank = 0;
   QueueTextPage(a);
-  const int records = a.recordCount;
+  const int records = a.draw.recordCount;
 
   gw.device.flushOnEveryBlend = true;
   gw.device.fillAsClear = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/draw_record.h"
+#include "game/app/services.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -12,32 +13,33 @@ namespace {
 class HitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.ResetDraw();
-    app.imageScale = 1;
-    app.imageInfo[5 * 3] = 40;
-    app.imageInfo[5 * 3 + 1] = 20;
+    app.draw.ResetDraw();
+    app.banks.imageScale = 1;
+    app.banks.info[5].width = 40;
+    app.banks.info[5].height = 20;
     AllUp();
   }
   void AllUp() {
-    app.touchDown.fill(0);
-    app.touchX.fill(kNoValue);
-    app.touchY.fill(kNoValue);
-    app.pointerDown = 0;
+    app.input.touchDown.fill(false);
+    app.input.touchX.fill(kNoValue);
+    app.input.touchY.fill(kNoValue);
+    app.input.pointerDown = false;
   }
   // Point i down at (x, y); any point down also means the pointer is down.
   void Down(int i, int x, int y) {
     auto k = static_cast<std::size_t>(i);
-    app.touchDown[k] = 1;
-    app.touchX[k] = x;
-    app.touchY[k] = y;
-    app.pointerDown = 1;
+    app.input.touchDown[k] = true;
+    app.input.touchX[k] = x;
+    app.input.touchY[k] = y;
+    app.input.pointerDown = true;
   }
   const DrawRecord* LastRecord() const {
-    return &app.drawList[static_cast<std::size_t>(app.recordCount - 1)];
+    return &app.draw.drawList[static_cast<std::size_t>(app.draw.recordCount - 1)];
   }
 
   GameHarness h;
   MyApp& app = *h.app;
+  Services s{app.draw, app.banks, app.input, app.audio, app.effects, app.save, app.window};
 };
 
 struct PointCase {
@@ -58,18 +60,18 @@ TEST_F(HitTest, MouseInExcludesTheEdges) {
                       {31, 31, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    EXPECT_EQ(app.MouseIn(10, 10, 20, 20), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.input.MouseIn(10, 10, 20, 20), c.hit) << c.x << "," << c.y;
     // Any of the ten points counts, not just the mouse.
     AllUp();
     Down(9, c.x, c.y);
-    EXPECT_EQ(app.MouseIn(10, 10, 20, 20), c.hit) << "point 9 at " << c.x << "," << c.y;
+    EXPECT_EQ(app.input.MouseIn(10, 10, 20, 20), c.hit) << "point 9 at " << c.x << "," << c.y;
   }
   // A point that is up does not count even where it lies inside.
   AllUp();
-  app.touchX[0] = 15;
-  app.touchY[0] = 15;
-  app.pointerDown = 1;
-  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 0);
+  app.input.touchX[0] = 15;
+  app.input.touchY[0] = 15;
+  app.input.pointerDown = true;
+  EXPECT_EQ(app.input.MouseIn(10, 10, 20, 20), 0);
 }
 
 TEST_F(HitTest, MouseInCenteredExcludesTheEdges) {
@@ -83,7 +85,7 @@ TEST_F(HitTest, MouseInCenteredExcludesTheEdges) {
                       {20, 30, 0}}) {
     AllUp();
     Down(3, c.x, c.y);
-    EXPECT_EQ(app.MouseIn_Centered(20, 20, 20, 20), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.input.MouseIn_Centered(20, 20, 20, 20), c.hit) << c.x << "," << c.y;
   }
 }
 
@@ -93,10 +95,10 @@ TEST_F(HitTest, MouseInRadiusIncludesTheCircleThroughTheCorners) {
        {PointCase{5, 0, 1}, {0, -5, 1}, {3, 4, 1}, {-4, -3, 1}, {4, 4, 0}, {5, 1, 0}, {0, 6, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    EXPECT_EQ(app.MouseIn_Radius(0, 0, 6, 8), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.input.MouseIn_Radius(0, 0, 6, 8), c.hit) << c.x << "," << c.y;
   }
   AllUp();
-  EXPECT_EQ(app.MouseIn_Radius(kNoValue, kNoValue, 6, 8), 0);  // points up are never tested
+  EXPECT_EQ(app.input.MouseIn_Radius(kNoValue, kNoValue, 6, 8), 0);  // points up are never tested
 }
 
 TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
@@ -112,9 +114,9 @@ TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
                       {150, 136, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    int before = app.recordCount;
-    EXPECT_EQ(app.Touch(84, 100, 200, 24), c.hit) << c.x << "," << c.y;
-    ASSERT_EQ(app.recordCount, before + 1);
+    int before = app.draw.recordCount;
+    EXPECT_EQ(Touch(s, 84, 100, 200, 24), c.hit) << c.x << "," << c.y;
+    ASSERT_EQ(app.draw.recordCount, before + 1);
     const DrawRecord* rec = LastRecord();
     EXPECT_EQ(rec->kind, kRecordRect);
     EXPECT_EQ(rec->x, 84);
@@ -123,7 +125,7 @@ TEST_F(HitTest, TouchHasMarginsAndDrawsItsBox) {
     EXPECT_EQ(rec->sizeY, 24);
 
     // The two-argument form is the options box's row at x 84, 24 high.
-    EXPECT_EQ(app.Touch(100, 200), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(Touch(s, 100, 200), c.hit) << c.x << "," << c.y;
     rec = LastRecord();
     EXPECT_EQ(rec->kind, kRecordRect);
     EXPECT_EQ(rec->x, 84);
@@ -145,32 +147,32 @@ TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
                       {100, 110, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    app.buttonHit = 7;
-    EXPECT_EQ(app.Button(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
-    EXPECT_EQ(app.buttonHit, c.hit);
+    app.input.buttonHit = c.hit == 0;  // the opposite of what the call should leave
+    EXPECT_EQ(Button(s, 5, 100, 100, 2), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.input.buttonHit, c.hit == 1);
     const DrawRecord* rec = LastRecord();
     EXPECT_EQ(rec->kind, 5);
     EXPECT_EQ(rec->x, 100);
     EXPECT_EQ(rec->y, 100);
     EXPECT_EQ(rec->frame, 2);
 
-    app.buttonHit = 7;
-    EXPECT_EQ(app.Button0(5, 100, 100, 2), c.hit) << c.x << "," << c.y;
-    EXPECT_EQ(app.buttonHit, 7);  // Button0 leaves it alone
+    app.input.buttonHit = c.hit == 0;
+    EXPECT_EQ(Button0(s, 5, 100, 100, 2), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(app.input.buttonHit, c.hit == 0);  // Button0 leaves it alone
   }
 
   // Held: a hit on every frame, not only the first.
   AllUp();
   Down(0, 100, 100);
-  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
-  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
+  EXPECT_EQ(Button(s, 5, 100, 100, 0), 1);
+  EXPECT_EQ(Button(s, 5, 100, 100, 0), 1);
 
   // Twice the draw width doubles the hit width only.
-  app.drawState.sizeX = 2;
+  app.draw.drawState.sizeX = 2;
   for (PointCase c : {PointCase{61, 100, 1}, {60, 100, 0}, {139, 100, 1}, {140, 100, 0}, {100, 90, 0}}) {
     AllUp();
     Down(0, c.x, c.y);
-    EXPECT_EQ(app.Button(5, 100, 100, 0), c.hit) << "size 2 at " << c.x << "," << c.y;
+    EXPECT_EQ(Button(s, 5, 100, 100, 0), c.hit) << "size 2 at " << c.x << "," << c.y;
     EXPECT_EQ(LastRecord()->sizeX, 2);
   }
 }
@@ -178,27 +180,27 @@ TEST_F(HitTest, ButtonTestsTheDrawnFrameWhileThePointerIsDown) {
 TEST_F(HitTest, ButtonLooksAtPointerDownNotAtEachPoint) {
   // Point 4 inside while the pointer is down: Button sees it even if its flag is off.
   AllUp();
-  app.pointerDown = 1;
-  app.touchX[4] = 100;
-  app.touchY[4] = 100;
-  EXPECT_EQ(app.Button(5, 100, 100, 0), 1);
-  EXPECT_EQ(app.Button0(5, 100, 100, 0), 0);  // only point 0 for Button0
+  app.input.pointerDown = true;
+  app.input.touchX[4] = 100;
+  app.input.touchY[4] = 100;
+  EXPECT_EQ(Button(s, 5, 100, 100, 0), 1);
+  EXPECT_EQ(Button0(s, 5, 100, 100, 0), 0);  // only point 0 for Button0
 
   // Pointer up: no hit even with a point inside.
-  app.pointerDown = 0;
-  EXPECT_EQ(app.Button(5, 100, 100, 0), 0);
-  EXPECT_EQ(app.buttonHit, 0);
+  app.input.pointerDown = false;
+  EXPECT_EQ(Button(s, 5, 100, 100, 0), 0);
+  EXPECT_FALSE(app.input.buttonHit);
 
   // Pointer down but every point up at -3717: no on-screen button is hit.
   AllUp();
-  app.pointerDown = 1;
-  for (int x = 0; x <= 640; x += 40) EXPECT_EQ(app.Button(5, static_cast<float>(x), 240, 0), 0) << x;
-  EXPECT_EQ(app.Button0(5, 0, 0, 0), 0);
+  app.input.pointerDown = true;
+  for (int x = 0; x <= 640; x += 40) EXPECT_EQ(Button(s, 5, static_cast<float>(x), 240, 0), 0) << x;
+  EXPECT_EQ(Button0(s, 5, 0, 0, 0), 0);
 
   // A bank outside 0-99 has no frame to hit.
   Down(0, 100, 100);
-  EXPECT_EQ(app.Button(-1, 100, 100, 0), 0);
-  EXPECT_EQ(app.Button(100, 100, 100, 0), 0);
+  EXPECT_EQ(Button(s, -1, 100, 100, 0), 0);
+  EXPECT_EQ(Button(s, 100, 100, 100, 0), 0);
 }
 
 TEST(HitTestThroughTheDevice, MousePressReachesTheHitTestsAfterAnUpdate) {
@@ -207,13 +209,13 @@ TEST(HitTestThroughTheDevice, MousePressReachesTheHitTestsAfterAnUpdate) {
   MyApp& app = *h.app;
   h.PointerDown(11, 15);
   h.Frame();
-  EXPECT_EQ(app.pointerDown, 1);
-  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 1);
-  EXPECT_EQ(app.MouseIn(11, 10, 20, 20), 0);
+  EXPECT_TRUE(app.input.pointerDown);
+  EXPECT_EQ(app.input.MouseIn(10, 10, 20, 20), 1);
+  EXPECT_EQ(app.input.MouseIn(11, 10, 20, 20), 0);
   h.PointerUp();
   h.Frame();
-  EXPECT_EQ(app.MouseIn(10, 10, 20, 20), 0);
-  EXPECT_EQ(app.touchX[0], kNoValue);
+  EXPECT_EQ(app.input.MouseIn(10, 10, 20, 20), 0);
+  EXPECT_EQ(app.input.touchX[0], kNoValue);
 }
 
 }  // namespace

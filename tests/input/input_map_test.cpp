@@ -16,7 +16,7 @@ const int kActions[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 98, 99};
 std::set<int> Held(MyApp& app, int player) {
   std::set<int> out;
   for (int a : kActions) {
-    if (app.PlayKey(a, 1, player) != 0) out.insert(a);
+    if (app.input.PlayKey(a, 1, player) != 0) out.insert(a);
   }
   return out;
 }
@@ -50,8 +50,8 @@ TEST(PlayKey, EachKeyHoldsItsActionsForEveryPlayer) {
     keyboardOnly.erase(98);
     EXPECT_EQ(Held(app, -1), keyboardOnly) << "key " << code;
     for (int a : expected) {
-      EXPECT_EQ(app.PlayKeyAll(a, 1), 4) << "key " << code << " action " << a;
-      EXPECT_EQ(app.PlayKeyAll(a, 0), 4) << "key " << code << " action " << a;
+      EXPECT_EQ(app.input.PlayKeyAll(a, 1), 4) << "key " << code << " action " << a;
+      EXPECT_EQ(app.input.PlayKeyAll(a, 0), 4) << "key " << code << " action " << a;
     }
     EXPECT_TRUE(Held(app, -2).empty()) << "key " << code;
     h.KeyUp(code);
@@ -73,7 +73,7 @@ TEST(PlayKey, PadButtonsHoldActionsForTheirOwnUnitOnly) {
             << "unit " << unit << " button " << b << " player " << player;
       }
       EXPECT_TRUE(Held(app, -1).empty()) << "unit " << unit << " button " << b;
-      for (int a : expected) EXPECT_EQ(app.PlayKeyAll(a, 1), 1);
+      for (int a : expected) EXPECT_EQ(app.input.PlayKeyAll(a, 1), 1);
       h.KeyUp(code);
       h.input->EndUpdate();
     }
@@ -104,13 +104,13 @@ TEST(PlayKey, LeftStickHoldsDirectionsPastFourTenths) {
   };
   for (const Case& c : cases) {
     for (int unit = 0; unit < 4; ++unit) {
-      app.settings[Setting::kLeftStickY] = c.normalY;
+      app.save.settings[Setting::kLeftStickY] = c.normalY;
       h.input->Joy(unit).joyx[0] = c.x;
       h.input->Joy(unit).joyy[0] = c.y;
       for (int player = -1; player < 4; ++player) {
         std::set<int> held;
         for (int a : kActions) {
-          if (app.PlayKey(a, c.stickFlag, player) != 0) held.insert(a);
+          if (app.input.PlayKey(a, c.stickFlag, player) != 0) held.insert(a);
         }
         EXPECT_EQ(held, player == unit ? c.held : std::set<int>{})
             << "x " << c.x << " y " << c.y << " flag " << c.stickFlag << " unit " << unit << " player "
@@ -130,33 +130,33 @@ TEST(PlayKey, StickAxesAndTheirYSetting) {
   MyApp& app = *h.app;
   h.input->Joy(2).joyx = {0.25f, -0.75f};
   h.input->Joy(2).joyy = {0.6f, -0.3f};
-  app.settings[Setting::kLeftStickY] = 0;
-  app.settings[Setting::kRightStickY] = 0;
-  EXPECT_FLOAT_EQ(app.StickY(0, 2), -0.6f);
-  EXPECT_FLOAT_EQ(app.StickY(1, 2), 0.3f);
-  app.settings[Setting::kLeftStickY] = 1;
-  EXPECT_FLOAT_EQ(app.StickY(0, 2), 0.6f);
-  EXPECT_FLOAT_EQ(app.StickY(1, 2), 0.3f);  // the right stick has its own setting
-  app.settings[Setting::kRightStickY] = 1;
-  EXPECT_FLOAT_EQ(app.StickY(1, 2), -0.3f);
-  app.settings[Setting::kRightStickY] = 0;
-  EXPECT_FLOAT_EQ(app.StickX(0, 2), 0.25f);
-  EXPECT_FLOAT_EQ(app.StickX(1, 2), -0.75f);  // never flipped
+  app.save.settings[Setting::kLeftStickY] = 0;
+  app.save.settings[Setting::kRightStickY] = 0;
+  EXPECT_FLOAT_EQ(app.input.StickY(0, 2), -0.6f);
+  EXPECT_FLOAT_EQ(app.input.StickY(1, 2), 0.3f);
+  app.save.settings[Setting::kLeftStickY] = 1;
+  EXPECT_FLOAT_EQ(app.input.StickY(0, 2), 0.6f);
+  EXPECT_FLOAT_EQ(app.input.StickY(1, 2), 0.3f);  // the right stick has its own setting
+  app.save.settings[Setting::kRightStickY] = 1;
+  EXPECT_FLOAT_EQ(app.input.StickY(1, 2), -0.3f);
+  app.save.settings[Setting::kRightStickY] = 0;
+  EXPECT_FLOAT_EQ(app.input.StickX(0, 2), 0.25f);
+  EXPECT_FLOAT_EQ(app.input.StickX(1, 2), -0.75f);  // never flipped
   for (int unit : {-1, -100}) {
-    EXPECT_EQ(app.StickX(0, unit), 0.0f);
-    EXPECT_EQ(app.StickY(0, unit), 0.0f);
+    EXPECT_EQ(app.input.StickX(0, unit), 0.0f);
+    EXPECT_EQ(app.input.StickY(0, unit), 0.0f);
   }
   for (int index : {-1, 2, 1000}) {
-    EXPECT_EQ(app.StickX(index, 2), 0.0f);
-    EXPECT_EQ(app.StickY(index, 2), 0.0f);
+    EXPECT_EQ(app.input.StickX(index, 2), 0.0f);
+    EXPECT_EQ(app.input.StickY(index, 2), 0.0f);
   }
-  EXPECT_EQ(app.StickX(0, 4), 0.0f);
+  EXPECT_EQ(app.input.StickX(0, 4), 0.0f);
 }
 
 TEST(PlayKey, BackRequestHoldsBackForEveryForm) {
   GameHarness h;
   MyApp& app = *h.app;
-  app.backHit[19] = 1;
+  app.input.backHit = true;
   for (int player = 0; player < 4; ++player) EXPECT_EQ(Held(app, player), (std::set<int>{98, 99}));
   EXPECT_EQ(Held(app, -1), std::set<int>{99});
   EXPECT_TRUE(Held(app, -2).empty());
@@ -168,18 +168,18 @@ TEST(PlayKey, ActionsWithoutARowAndPlayersBelowMinusOneHoldNothing) {
   // Everything at once: every key and button down, stick pushed, back requested.
   for (int code = 1; code < 512; ++code) h.KeyDown(code);
   for (int unit = 0; unit < 4; ++unit) h.input->Joy(unit).joyx[0] = -1;
-  app.backHit[19] = 1;
+  app.input.backHit = true;
   for (int player = -1; player < 4; ++player) {
     for (int action : {16, 17, 1, 2, 4, 9, 97, 100, -1}) {
-      EXPECT_EQ(app.PlayKey(action, 1, player), 0) << "action " << action << " player " << player;
+      EXPECT_EQ(app.input.PlayKey(action, 1, player), 0) << "action " << action << " player " << player;
     }
   }
   for (int player : {-2, -5, -1000}) {
-    for (int a : kActions) EXPECT_EQ(app.PlayKey(a, 1, player), 0) << "player " << player;
+    for (int a : kActions) EXPECT_EQ(app.input.PlayKey(a, 1, player), 0) << "player " << player;
   }
-  EXPECT_EQ(app.PlayKey(98, 1, -1), 0);
-  EXPECT_EQ(app.PlayKeyAll(16, 1), 0);
-  EXPECT_EQ(app.PlayKeyAll(0, 1), 4);
+  EXPECT_EQ(app.input.PlayKey(98, 1, -1), 0);
+  EXPECT_EQ(app.input.PlayKeyAll(16, 1), 0);
+  EXPECT_EQ(app.input.PlayKeyAll(0, 1), 4);
 }
 
 }  // namespace

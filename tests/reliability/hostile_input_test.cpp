@@ -57,23 +57,23 @@ TEST(HostileSave, ValuesAtTheLimitsOfIntLoadShowAndCycleOnTheOptionsScreen) {
   WriteFile(h.dir.File(".zorvexstate"), SaveFile(FixedUp(settings), badges, scores));
   BootToMenu(h);
   MyApp& app = *h.app;
-  ASSERT_EQ(app.settings[Setting::kSoundMode], INT_MAX);
+  ASSERT_EQ(app.save.settings[Setting::kSoundMode], INT_MAX);
   EXPECT_TRUE(Drew(app, "2147483647"));
   EXPECT_TRUE(Drew(app, "-2147483648"));
 
   Tap(h, 38, jscrh - 64);  // the gear opens the options
   h.Frame(30);
-  ASSERT_EQ(app.optionsOpen, 1);
+  ASSERT_TRUE(app.options.optionsOpen);
   Press(h, Key::kDown);
   Press(h, Key::kEnter);
-  EXPECT_EQ(app.settings[Setting::kSoundMode], 0) << "(INT_MAX + 1) mod 4 steps on to 0";
+  EXPECT_EQ(app.save.settings[Setting::kSoundMode], 0) << "(INT_MAX + 1) mod 4 steps on to 0";
   Press(h, Key::kDown);
   Press(h, Key::kDown);
   Press(h, Key::kEnter);
-  EXPECT_EQ(app.settings[Setting::kLeftStickY], 0);
+  EXPECT_EQ(app.save.settings[Setting::kLeftStickY], 0);
   Press(h, Key::kDown);
   Press(h, Key::kEnter);
-  EXPECT_EQ(app.settings[Setting::kRightStickY], -1) << "C's (INT_MIN + 1) % 2";
+  EXPECT_EQ(app.save.settings[Setting::kRightStickY], -1) << "C's (INT_MIN + 1) % 2";
   h.Frame(30);
 }
 
@@ -90,7 +90,7 @@ void PlayOn(GameHarness& h) {
 TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn) {
   GameHarness h;
   BootToMenu(h);
-  h.app->Save();
+  h.app->save.Save();
   ASSERT_EQ(h.game.saveResults.back(), 0);
   h.Frame(1);
   EXPECT_FALSE(Drew(*h.app, "Scores are not being saved"));
@@ -98,14 +98,14 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
   {
     ReadOnlyStateFolder readOnly(h.dir.Path());
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
-    h.app->scoreTable[0] = 1234;
+    h.app->save.scoreTable[0] = 1234;
     h.app->OnSuspend();  // saves
     h.app->OnResume();
     EXPECT_EQ(h.game.saveResults.back(), -1);
     h.Frame(1);
     EXPECT_TRUE(Drew(*h.app, "Scores are not being saved")) << "the menu does not say saves fail";
     PlayOn(h);
-    EXPECT_EQ(h.app->gameMode, 10);
+    EXPECT_EQ(h.app->gameMode, GameMode::kPlaying);
   }
   EXPECT_EQ(ReadFile(h.dir.File(".zorvexstate")), before);
 }
@@ -113,18 +113,18 @@ TEST(SaveFaults, AFolderThatCannotBeWrittenReportsMinusOneKeepsTheFileAndPlaysOn
 TEST(SaveFaults, AWriteThatFailsPartWayReportsMinusTwoKeepsTheFileAndPlaysOn) {
   GameHarness h;
   BootToMenu(h);
-  h.app->Save();
+  h.app->save.Save();
   const std::string before = ReadFile(h.dir.File(".zorvexstate"));
   // The file-size limit stops the write after 64 bytes, as a disk filling up would.
   ChildResult r = RunInChild([&h] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{64, 64};
     setrlimit(RLIMIT_FSIZE, &limit);
-    h.app->scoreTable[0] = 1234;
-    h.app->Save();
+    h.app->save.scoreTable[0] = 1234;
+    h.app->save.Save();
     if (h.game.saveResults.back() != -2) _exit(2);
     PlayOn(h);
-    _exit(h.app->gameMode == 10 ? 0 : 3);
+    _exit(h.app->gameMode == GameMode::kPlaying ? 0 : 3);
   });
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.status, 0) << "2: the save did not report -2, 3: the game did not play on";
