@@ -40,10 +40,10 @@ std::string SettingsFileHere() {
 void PrintSettingsFile() {
   const std::string path = SettingsFileHere();
   if (path.empty()) {
-    std::fputs("Here neither XDG_CONFIG_HOME nor HOME is an absolute folder: no settings file is read.\n",
+    std::fputs("With neither XDG_CONFIG_HOME nor HOME an absolute folder, no settings file is read.\n",
                stdout);
   } else {
-    std::printf("Here that is %s\n", ShownOnTerminal(path).c_str());
+    std::printf("This run looks for it at %s\n", ShownOnTerminal(path).c_str());
   }
 }
 

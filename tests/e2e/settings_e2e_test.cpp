@@ -274,9 +274,14 @@ TEST(SettingsHelp, HelpSaysWhereTheFileIsLookedFor) {
   EXPECT_NE(xdg.find("Usage: frobble-blocks"), std::string::npos) << xdg;
   EXPECT_NE(xdg.find("${XDG_CONFIG_HOME:-$HOME/.config}/frobble-blocks/settings.conf"), std::string::npos)
       << xdg;
-  EXPECT_TRUE(xdg.ends_with("\nHere that is /srv/cfg/frobble-blocks/settings.conf")) << xdg;
+  EXPECT_TRUE(xdg.ends_with("\nThis run looks for it at /srv/cfg/frobble-blocks/settings.conf")) << xdg;
   const std::string relative = RunCommand("XDG_CONFIG_HOME=cfg HOME=/home/p '" + exe + "' --help");
-  EXPECT_TRUE(relative.ends_with("\nHere that is /home/p/.config/frobble-blocks/settings.conf")) << relative;
+  EXPECT_TRUE(relative.ends_with("\nThis run looks for it at /home/p/.config/frobble-blocks/settings.conf"))
+      << relative;
+  const std::string none = RunCommand("env -u XDG_CONFIG_HOME HOME=home '" + exe + "' --help");
+  EXPECT_TRUE(
+      none.ends_with("\nWith neither XDG_CONFIG_HOME nor HOME an absolute folder, no settings file is read."))
+      << none;
 }
 
 }  // namespace
