@@ -7,6 +7,7 @@ int DebugMode = 0;
 int MaxGames = kMaxGames;
 std::vector<String> MenuSet;
 std::vector<String> CreditText;
+std::string PlayerSettingsFile;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The game's module-level settings, set once at start-up by bbInit.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/runtime/string.h"
@@ -21,6 +22,11 @@ extern int MaxGames;
 extern std::vector<String> MenuSet;
 // The credit lines; the last entry, "End", is never shown.
 extern std::vector<String> CreditText;
+
+// The player's settings file, which OnCreate reads: set by main() from the environment
+// before the game starts; left empty (no settings) by tests, which construct MyApp
+// themselves and must not depend on the settings of whoever runs them. bbInit leaves it.
+extern std::string PlayerSettingsFile;
 
 // Sets the globals above to their start-up values.
 void bbInit();

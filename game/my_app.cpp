@@ -3,14 +3,17 @@
 #include "game/my_app.h"
 
 #include <array>
+#include <cstdio>
 
 #include "framework/app/app_module.h"
 #include "framework/app/errors.h"
 #include "framework/app/frame_stats.h"
+#include "framework/app/text_codec.h"
 #include "framework/audio/audio_module.h"
 #include "framework/input/input_device.h"
 #include "framework/input/key_codes.h"
 #include "game/app/actions.h"
+#include "game/app/player_settings.h"
 #include "game/app/sounds.h"
 
 namespace {
@@ -78,6 +81,21 @@ void DrawDebugLine(DrawList& draw, const GameWindow& window) {
             0, 0, 0);
 }
 
+// Reads the player's settings file once, reports each problem in one line on standard
+// error, and hands the bindings to the input and the volumes to the audio.
+void ApplyPlayerSettings(Input& input, GameAudio& audio) {
+  if (PlayerSettingsFile.empty()) return;
+  std::vector<std::string> problems;
+  const PlayerSettings player = ReadPlayerSettings(PlayerSettingsFile, problems);
+  for (const std::string& line : problems) {
+    // The file's text may hold control characters.
+    std::fprintf(stderr, "frobble-blocks: %s\n", ShownOnTerminal(line).c_str());
+  }
+  std::fflush(stderr);
+  input.ApplyBindings(player);
+  audio.SetVolumes(player.musicVolume, player.effectsVolume);
+}
+
 }  // namespace
 
 void bbMain() {
@@ -92,6 +110,7 @@ int MyApp::OnCreate() {
   gameMode = GameMode::kMenu;
   _updateRate = 60;
   _game->SetUpdateRate(60);
+  ApplyPlayerSettings(input, audio);
   loader.Resized(_devWidth, _devHeight);
   loader.Reload(banks, services_);
   save.Reset();

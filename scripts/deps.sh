@@ -8,6 +8,8 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   libglfw3-dev libgl-dev libopenal-dev libstb-dev libpng-dev
+  # the settings file's parser
+  libinih-dev
   # glfw3native.h (the back buffer's age, framework/platform) includes Xlib and Xrandr
   libx11-dev libxrandr-dev
   # the asset generator

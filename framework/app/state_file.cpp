@@ -129,7 +129,7 @@ std::string FileErrorText(int error) {
   return std::strerror(error);
 }
 
-StateFileContent ReadStateFile(const std::string& path) {
+StateFileContent ReadStateFile(const std::string& path, std::size_t limit) {
   StateFileContent content;
   int fd = OpenRegularFile(path.c_str(), O_RDONLY);
   if (fd < 0) {
@@ -150,7 +150,7 @@ StateFileContent ReadStateFile(const std::string& path) {
     }
     if (n == 0) break;
     content.bytes.append(block, static_cast<std::size_t>(n));
-    if (content.bytes.size() > kStateFileLimit) {
+    if (content.bytes.size() > limit) {
       content.kind = StateFileContent::TooLarge;
       break;
     }

@@ -27,7 +27,9 @@ struct StateFileContent {
   std::string bytes;   // the whole file when kind is Read
   std::string reason;  // why it could not be read when kind is Unreadable
 };
-StateFileContent ReadStateFile(const std::string& path);
+// Reads a file opened with OpenRegularFile; TooLarge once it goes on past `limit` bytes.
+// Also for the player's settings file, which has a smaller limit.
+StateFileContent ReadStateFile(const std::string& path, std::size_t limit = kStateFileLimit);
 
 // Whether a symbolic link may lead the player's saves elsewhere: empty when yes,
 // otherwise why not. Only a link that the player (`user`) or root owns, in a folder that

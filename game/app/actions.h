@@ -1,6 +1,7 @@
 // Action codes asked of PlayKey: each folds keys, pad buttons and the left stick into
-// "is this held?" (game/app/input_map.cpp binds them). Screens, tests and fuzzers use
-// these names; the numbers are the save-free contract of PlayKey and never change.
+// "is this held?" (game/app/input.cpp binds them; the player's settings file may rebind
+// some, player_settings.h). Screens, tests and fuzzers use these names; the numbers are
+// the save-free contract of PlayKey and never change.
 #pragma once
 
 namespace Action {

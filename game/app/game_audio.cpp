@@ -3,6 +3,8 @@
 #include "game/app/game_audio.h"
 
 #include "framework/audio/audio_module.h"
+#include "framework/audio/gxtk_audio.h"
+#include "game/app/player_settings.h"
 #include "game/globals.h"
 #include "game/save/settings_slots.h"
 
@@ -12,6 +14,11 @@ namespace {
 constexpr int kEffectSlots = 24;
 
 }  // namespace
+
+void GameAudio::SetVolumes(int musicPercent, int effectsPercent) {
+  musicGain_ = static_cast<float>(musicPercent) / kFullVolume;
+  effectsGain_ = static_cast<float>(effectsPercent) / kFullVolume;
+}
 
 void GameAudio::LoadSFX(int n) {
   if (n < 0 || n >= kSoundSlots) return;
@@ -34,7 +41,7 @@ void GameAudio::PlaySFX(int n, float rate, float volume, float pan) {
   StopChannel(channel);
   PlaySound(sounds[static_cast<std::size_t>(n)], channel, 0);
   SetChannelRate(channel, rate);
-  SetChannelVolume(channel, volume);
+  SetChannelVolume(channel, volume * effectsGain_);
   SetChannelPan(channel, pan);
 }
 
@@ -51,6 +58,8 @@ void GameAudio::PlayTune(const String& name, int loop) {
   int mode = settings_[Setting::kSoundMode];
   if (mode == SoundMode::kAll || mode == SoundMode::kMusicOnly) {
     PlayMusic("sfx/" + tune + ".ogg", loop);
+    // At full volume the music channel is left as the device keeps it (gain 1).
+    if (musicGain_ != 1) SetChannelVolume(gxtkAudio::kMusicChannel, musicGain_);
     musicPlaying = true;  // also for a file that could not be opened
   }
 }

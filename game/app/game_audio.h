@@ -1,5 +1,5 @@
 // Numbered sound effects on a ring of 24 channels, and one tune at a time on the music
-// channel, both obeying the player's sound mode.
+// channel, both obeying the player's sound mode and scaled by the player's volumes.
 #pragma once
 
 #include <array>
@@ -16,6 +16,10 @@ class GameAudio {
  public:
   // The sound mode is read from the player's settings at every call.
   explicit GameAudio(const SaveSettings& settings) : settings_(settings) {}
+
+  // The player's volumes in percent (player_settings.h), a gain on every volume the game
+  // asks for; the sound mode still decides what plays at all.
+  void SetVolumes(int musicPercent, int effectsPercent);
 
   // Loads effect n from sfx/00n.wav.
   void LoadSFX(int n);
@@ -34,4 +38,6 @@ class GameAudio {
 
  private:
   const SaveSettings& settings_;
+  float musicGain_ = 1;
+  float effectsGain_ = 1;
 };

@@ -3,6 +3,7 @@
 // Also the pointer's sampling, the latches and the pointer hit tests.
 #include "game/app/input.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "framework/app/bb_game.h"
@@ -16,13 +17,13 @@ namespace {
 
 constexpr float kStickThreshold = 0.4f;  // strict: an axis at exactly 0.4 is not a direction
 
-struct ActionKeys {
+struct DefaultKeys {
   int action;
   std::initializer_list<int> keys;     // key codes
   std::initializer_list<int> buttons;  // logical pad buttons
 };
 
-const ActionKeys kActions[] = {
+const DefaultKeys kDefaults[] = {
     {Action::kUp, {Key::kUp, Key::kW}, {9}},  // pad buttons 8-11: the hat, as left, up, right, down
     {Action::kLeft, {Key::kLeft, Key::kA}, {8}},
     {Action::kRight, {Key::kRight, Key::kD}, {10}},
@@ -37,11 +38,17 @@ const ActionKeys kActions[] = {
     {Action::kBack, {Key::kEscape, Key::kGrave, Key::kDelete, Key::kBackspace}, {6, 7, 14}},
 };
 
-const ActionKeys* FindAction(int action) {
-  for (const ActionKeys& a : kActions) {
-    if (a.action == action) return &a;
+// The player's binding for `action`, if any; the pad's back follows "back".
+const std::optional<ActionBinding>* PlayerBinding(const PlayerSettings& player, int action) {
+  if (action == Action::kPadBack) action = Action::kBack;
+  for (std::size_t i = 0; i < kBindableActions.size(); ++i) {
+    if (kBindableActions[i].action == action) return &player.bindings[i];
   }
   return nullptr;
+}
+
+void RemoveAll(std::vector<int>& from, const std::vector<int>& taken) {
+  std::erase_if(from, [&](int code) { return std::find(taken.begin(), taken.end(), code) != taken.end(); });
 }
 
 // Window pixels to virtual-screen pixels. Before the first render has set the scale
@@ -51,6 +58,43 @@ int ToVirtual(float v, float scale) {
 }
 
 }  // namespace
+
+Input::Input(const SaveSettings& settings) : settings_(settings) {
+  for (const DefaultKeys& d : kDefaults) layout_.push_back({d.action, DefaultBinding(d.action)});
+}
+
+ActionBinding Input::DefaultBinding(int action) {
+  for (const DefaultKeys& d : kDefaults) {
+    if (d.action == action) return {std::vector<int>(d.keys), std::vector<int>(d.buttons)};
+  }
+  return {};
+}
+
+void Input::ApplyBindings(const PlayerSettings& player) {
+  ActionBinding taken;
+  for (const std::optional<ActionBinding>& b : player.bindings) {
+    if (!b) continue;
+    taken.keys.insert(taken.keys.end(), b->keys.begin(), b->keys.end());
+    taken.buttons.insert(taken.buttons.end(), b->buttons.begin(), b->buttons.end());
+  }
+  for (ActionLayout& entry : layout_) {
+    const std::optional<ActionBinding>* bound = PlayerBinding(player, entry.action);
+    if (bound && *bound) {
+      entry.binding = **bound;
+      continue;
+    }
+    entry.binding = DefaultBinding(entry.action);
+    RemoveAll(entry.binding.keys, taken.keys);
+    RemoveAll(entry.binding.buttons, taken.buttons);
+  }
+}
+
+const Input::ActionLayout* Input::FindAction(int action) const {
+  for (const ActionLayout& a : layout_) {
+    if (a.action == action) return &a;
+  }
+  return nullptr;
+}
 
 void Input::Sample(float scaleX, float scaleY) {
   backHit = KeyHit(KEY_BACK) != 0;
@@ -92,19 +136,19 @@ float Input::StickX(int index, int unit) const {
 
 int Input::PlayKey(int action, int stickFlag, int player) const {
   if (player < -1) return 0;
-  const ActionKeys* entry = FindAction(action);
+  const ActionLayout* entry = FindAction(action);
   if (!entry) return 0;
   bool keyboardOnly = player == -1;
   if (keyboardOnly && action == Action::kPadBack) return 0;
 
-  for (int key : entry->keys) {
+  for (int key : entry->binding.keys) {
     if (KeyDownOrHit(key)) return 1;
   }
   if ((action == Action::kPadBack || action == Action::kBack) && backHit) return 1;
   // Pads serve units 0-3 only; other players have the keyboard alone.
   if (keyboardOnly || player > 3) return 0;
 
-  for (int button : entry->buttons) {
+  for (int button : entry->binding.buttons) {
     int code = kJoyBaseCode + 32 * player + button;
     if (code >= 1 && code <= 511 && KeyDownOrHit(code)) return 1;
   }

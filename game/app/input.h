@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
+#include "game/app/player_settings.h"
 #include "game/save/save_data.h"
 
 inline constexpr int kTouchPoints = 10;
@@ -12,7 +14,15 @@ inline constexpr int kTouchPoints = 10;
 class Input {
  public:
   // The sticks' Y direction follows the player's settings.
-  explicit Input(const SaveSettings& settings) : settings_(settings) {}
+  explicit Input(const SaveSettings& settings);
+
+  // The player's bindings replace the defaults of the actions they name. A key or pad
+  // button the player bound acts only for the actions it is bound to: it leaves the
+  // defaults of every other action, so "left = J" stops J turning the piece. The left
+  // stick and the hot keys are not bindings and stay as they are.
+  void ApplyBindings(const PlayerSettings& player);
+  // What acts for `action` (actions.h) when the player binds nothing.
+  static ActionBinding DefaultBinding(int action);
 
   // Takes this frame's back hit, the mouse and every touch point, scaled by the screen
   // scale; any touch counts as the pointer held down. The pointer latch falls once
@@ -55,5 +65,12 @@ class Input {
   bool buttonHit = false;  // the last Button call was pressed
 
  private:
+  struct ActionLayout {
+    int action;
+    ActionBinding binding;
+  };
+  const ActionLayout* FindAction(int action) const;
+
   const SaveSettings& settings_;
+  std::vector<ActionLayout> layout_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/app/frame_stats.h"
 #include "game/app/actions.h"
 #include "game/app/banks.h"
 #include "game/app/random.h"
@@ -38,6 +39,8 @@ void Play::StepSideways(Services& s, int dir) {
   PlayerRecord& p = players[0];
   Gestures& g = gestures;
   s.audio.PlaySFX(Sfx::kMove, Rnd(0.8f, 1.2f));
+  // End-to-end tests wait for these to see that a key moved the piece.
+  FrameStatsEvent(dir < 0 ? "piece_left" : "piece_right");
   p.moveTimer = p.moveDelay;
   p.moveDelay = std::max(3.0f, p.moveDelay - 12);
   if (g.swipeSteps * dir > 0 && g.swipeStartX >= 0) {
@@ -86,6 +89,7 @@ void Play::TurnByKeys(Services& s) {
     s.audio.PlaySFX(sfx, Rnd(0.8f, 1.2f));
     p.spinLatch = 1;
     Spin(direction);
+    FrameStatsEvent("piece_turn");
     p.spunThisFrame = true;
     g.tapSpin = false;
   };

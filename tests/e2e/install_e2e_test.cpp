@@ -54,11 +54,12 @@ void ExpectDebianLayout(const std::string& root) {
   EXPECT_EQ(RunCommand("readlink '" + usr + "/lib/games/frobble-blocks/data'"),
             "../../../share/games/frobble-blocks/data");
   EXPECT_NE(RunCommand("ls '" + usr + "/share/games/frobble-blocks/data/' | head -n 1"), "");
-  for (const char* f : {"/share/applications/org.frobbleblocks.frobble_blocks.desktop",
-                        "/share/metainfo/org.frobbleblocks.frobble_blocks.metainfo.xml",
-                        "/share/icons/hicolor/48x48/apps/org.frobbleblocks.frobble_blocks.png",
-                        "/share/icons/hicolor/scalable/apps/org.frobbleblocks.frobble_blocks.svg",
-                        "/share/doc/frobble-blocks/changelog.gz"}) {
+  for (const char* f :
+       {"/share/applications/org.frobbleblocks.frobble_blocks.desktop",
+        "/share/metainfo/org.frobbleblocks.frobble_blocks.metainfo.xml",
+        "/share/icons/hicolor/48x48/apps/org.frobbleblocks.frobble_blocks.png",
+        "/share/icons/hicolor/scalable/apps/org.frobbleblocks.frobble_blocks.svg",
+        "/share/doc/frobble-blocks/changelog.gz", "/share/doc/frobble-blocks/examples/settings.conf"}) {
     EXPECT_TRUE(FileExists(usr + f)) << f;
   }
   EXPECT_EQ(ReadFile(usr + "/share/doc/frobble-blocks/copyright").rfind("Format: ", 0), 0u) << "DEP-5 header";

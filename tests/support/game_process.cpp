@@ -274,6 +274,11 @@ bool GameProcess::KeyToFocus(const std::string& key, const std::string& focus, d
   return PressUntil([&] { Key(key); }, [&] { return FocusReported() == focus; }, seconds);
 }
 
+bool GameProcess::KeyToEvent(const std::string& key, const std::string& name, double seconds) {
+  const int before = EventCount(name);
+  return PressUntil([&] { Key(key); }, [&] { return EventCount(name) > before; }, seconds);
+}
+
 bool GameProcess::KeyToExit(const std::string& key, int& status, double seconds) {
   if (!PressUntil([&] { Key(key); }, [&] { return !Running(); }, seconds) && Running()) return false;
   status = status_;

@@ -71,6 +71,9 @@ class GameProcess {
   // until it is `focus` (at once when it already is).
   std::string FocusReported();
   bool KeyToFocus(const std::string& key, const std::string& focus, double seconds = 30);
+  // Holds `key`, pressing again as KeyToScreen does, until the game has written one more
+  // "event=`name`" line than before the first press (piece_left, piece_turn, ...).
+  bool KeyToEvent(const std::string& key, const std::string& name, double seconds = 30);
   // Holds `key` until the game has ended, pressing again as above; true with its exit
   // status when it ended within `seconds`.
   bool KeyToExit(const std::string& key, int& status, double seconds = 30);
