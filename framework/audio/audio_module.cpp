@@ -63,3 +63,7 @@ int PauseMusic() {
 int ResumeMusic() {
   return device ? device->ResumeMusic() : 0;
 }
+
+int SetMusicVolume(float volume) {
+  return device ? device->SetMusicVolume(volume) : 0;
+}

@@ -33,3 +33,5 @@ int PlayMusic(const String& path, int flags);
 int StopMusic();
 int PauseMusic();
 int ResumeMusic();
+// The music channel's volume, 0 to 1.
+int SetMusicVolume(float volume);

@@ -3,7 +3,6 @@
 #include "game/app/game_audio.h"
 
 #include "framework/audio/audio_module.h"
-#include "framework/audio/gxtk_audio.h"
 #include "game/app/player_settings.h"
 #include "game/globals.h"
 #include "game/save/settings_slots.h"
@@ -59,7 +58,7 @@ void GameAudio::PlayTune(const String& name, int loop) {
   if (mode == SoundMode::kAll || mode == SoundMode::kMusicOnly) {
     PlayMusic("sfx/" + tune + ".ogg", loop);
     // At full volume the music channel is left as the device keeps it (gain 1).
-    if (musicGain_ != 1) SetChannelVolume(gxtkAudio::kMusicChannel, musicGain_);
+    if (musicGain_ != 1) SetMusicVolume(musicGain_);
     musicPlaying = true;  // also for a file that could not be opened
   }
 }

@@ -373,9 +373,9 @@ TEST(SettingsVolumes, EffectsAndMusicAreScaledAndFullVolumeLeavesTheCallsAsTheyW
     std::string musicLine;   // the music channel's volume after a tune starts; empty: none set
   } cases[] = {
       {100, 100, 0.5f, "volume channel 1 3f000000", ""},
-      {0, 100, 1.0f, "volume channel 1 3f800000", "volume channel 32 00000000"},
+      {0, 100, 1.0f, "volume channel 1 3f800000", "music volume 00000000"},
       {100, 50, 0.5f, "volume channel 1 3e800000", ""},
-      {25, 0, 1.0f, "volume channel 1 00000000", "volume channel 32 3e800000"},
+      {25, 0, 1.0f, "volume channel 1 00000000", "music volume 3e800000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.music) + "/" + std::to_string(c.effects));
