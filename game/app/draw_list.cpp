@@ -34,13 +34,15 @@ void DrawList::ResetDraw() {
   d.blend = 1;
 }
 
+void DrawList::SetBackground(float r, float g, float b, float a) {
+  backgroundRed = r;
+  backgroundGreen = g;
+  backgroundBlue = b;
+  backgroundAlpha = a;
+}
+
 void DrawList::CLS2D(float r, float g, float b, float a) {
-  if (r > kNoValue) {
-    backgroundRed = r;
-    backgroundGreen = g;
-    backgroundBlue = b;
-    backgroundAlpha = a;
-  }
+  if (r > kNoValue) SetBackground(r, g, b, a);
   ResetDraw();
   recordCount = 0;
 }

@@ -25,6 +25,8 @@ class DrawList {
 
   // ---- The pen: what the next records take ----
   void ResetDraw();
+  // The colour the window is cleared to before the records are drawn.
+  void SetBackground(float r, float g, float b, float a);
   // Empties the list; with colours given, sets the background too.
   void CLS2D(float r = kNoValue, float g = kNoValue, float b = kNoValue, float a = kNoValue);
   void SetSize(float sx, float sy = kNoValue);

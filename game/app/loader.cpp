@@ -84,8 +84,7 @@ void LoadPictures(ImageBanks& banks, GameAudio& audio, int step) {
 }  // namespace
 
 void Loader::Reload(ImageBanks& banks, Services& s) {
-  s.draw.backgroundRed = s.draw.backgroundGreen = s.draw.backgroundBlue = 0;
-  s.draw.backgroundAlpha = 1;
+  s.draw.SetBackground(0, 0, 0, 1);
   banks.ChooseDetail();
   banks.LoadImg(BankFiles::kMakerLogo);
   LoadFont(banks);
