@@ -99,7 +99,8 @@ bool Open(std::FILE* file, long limit, OggDecoder& d) {
   }
   d.open = ov_open_callbacks(&d.source, &d.vf, nullptr, 0, io) == 0;
   const vorbis_info* info = d.open ? ov_info(&d.vf, -1) : nullptr;
-  if (!info || info->channels < 1 || info->channels > kMaxOggChannels || info->rate < 1 || info->rate > INT_MAX)
+  if (!info || info->channels < 1 || info->channels > kMaxOggChannels || info->rate < 1 ||
+      info->rate > INT_MAX)
     return false;
   d.channels = info->channels;
   d.hertz = static_cast<int>(info->rate);
@@ -115,8 +116,9 @@ int DecodeFrames(OggDecoder& d, unsigned char* out, int frames) {
   while (done < frames) {
     const int want = std::min(frames - done, kReadChunk / kSampleBytes) * frameBytes;
     int link = 0;
-    const long got = ov_read(&d.vf, reinterpret_cast<char*>(out) + static_cast<std::ptrdiff_t>(done) * frameBytes,
-                             want, 0, kSampleBytes, 1, &link);
+    const long got =
+        ov_read(&d.vf, reinterpret_cast<char*>(out) + static_cast<std::ptrdiff_t>(done) * frameBytes, want, 0,
+                kSampleBytes, 1, &link);
     if (got == OV_HOLE) continue;  // a gap in the pages: decoding goes on after it
     if (got <= 0) break;
     const vorbis_info* info = ov_info(&d.vf, link);
@@ -182,8 +184,9 @@ std::unique_ptr<PcmStream> OpenOggStream(UniqueFile file, long maxFileBytes) {
   // A file longer than the limit is refused rather than played in part; a stream that
   // cannot tell its length ends, for the decoder, at the limit.
   const long start = std::ftell(file.get());
-  if (start >= 0 && (std::fseek(file.get(), 0, SEEK_END) != 0 || std::ftell(file.get()) - start > maxFileBytes ||
-                     std::fseek(file.get(), start, SEEK_SET) != 0))
+  if (start >= 0 &&
+      (std::fseek(file.get(), 0, SEEK_END) != 0 || std::ftell(file.get()) - start > maxFileBytes ||
+       std::fseek(file.get(), start, SEEK_SET) != 0))
     return nullptr;
   auto decoder = std::make_unique<OggDecoder>();
   if (!Open(file.get(), maxFileBytes, *decoder)) return nullptr;

@@ -63,7 +63,8 @@ void ReadHeader(std::FILE* file, PngReader& r) {
 bool WithinLimits(const PngReader& r) {
   return r.width > 0 && r.height > 0 && static_cast<long long>(r.width) * r.height <= kMaxImagePixels &&
          r.depth >= 1 && r.depth <= 4 &&
-         png_get_rowbytes(r.png, r.info) == static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.depth);
+         png_get_rowbytes(r.png, r.info) ==
+             static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.depth);
 }
 
 bool ReadRows(std::FILE* file, ImageRowSink& sink, PngReader& r) {

@@ -107,7 +107,8 @@ TEST_F(AudioDevice, LoadsEachPcmLayoutIntoAMatchingBuffer) {
     EXPECT_EQ(BufferInt(sample->buffer, AL_SIZE), 100 * c.channels * c.bits / 8);
   }
   // 24-bit samples come as 16-bit ones.
-  WriteFile(Path("m24.wav"), Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", std::string(300, '\x10'))));
+  WriteFile(Path("m24.wav"),
+            Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", std::string(300, '\x10'))));
   auto deep = Load("m24.wav");
   ASSERT_NE(deep, nullptr);
   EXPECT_EQ(BufferInt(deep->buffer, AL_BITS), 16);

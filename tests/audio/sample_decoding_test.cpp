@@ -101,8 +101,20 @@ std::string ExtensibleFmt(int subFormat, int channels, int hertz, int bits) {
 
 // 24-bit samples and the 16-bit ones they round to: up, down, the clip at the top, the
 // most negative value, and -1 which rounds to 0.
-const std::string kSamples24("\x7F\x34\x12" "\x80\x34\x12" "\x80\xFF\x7F" "\x00\x00\x80" "\xFF\xFF\xFF", 15);
-const std::string kRounded16("\x34\x12" "\x35\x12" "\xFF\x7F" "\x00\x80" "\x00\x00", 10);
+const std::string kSamples24(
+    "\x7F\x34\x12"
+    "\x80\x34\x12"
+    "\x80\xFF\x7F"
+    "\x00\x00\x80"
+    "\xFF\xFF\xFF",
+    15);
+const std::string kRounded16(
+    "\x34\x12"
+    "\x35\x12"
+    "\xFF\x7F"
+    "\x00\x80"
+    "\x00\x00",
+    10);
 
 std::vector<WavCase> WavCases() {
   const std::string mono8 = Bytes(100, 1);
@@ -122,12 +134,14 @@ std::vector<WavCase> WavCases() {
        true, 200, 1, 2, 22050, stereo16},
       {"LIST before data", Riff(fmtStereo16 + list + Chunk("data", stereo16)), true, 100, 2, 2, 44100,
        stereo16},
-      {"odd-sized LIST and its pad byte before data", Riff(fmtStereo16 + oddList + Chunk("data", stereo16)), true,
-       100, 2, 2, 44100, stereo16},
-      {"extensible, PCM sub-format", Riff(Chunk("fmt ", ExtensibleFmt(1, 2, 44100, 16)) + Chunk("data", stereo16)),
+      {"odd-sized LIST and its pad byte before data", Riff(fmtStereo16 + oddList + Chunk("data", stereo16)),
        true, 100, 2, 2, 44100, stereo16},
-      {"24-bit mono, rounded to 16", Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", kSamples24)),
-       true, 5, 1, 2, 48000, kRounded16},
+      {"extensible, PCM sub-format",
+       Riff(Chunk("fmt ", ExtensibleFmt(1, 2, 44100, 16)) + Chunk("data", stereo16)), true, 100, 2, 2, 44100,
+       stereo16},
+      {"24-bit mono, rounded to 16",
+       Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", kSamples24)), true, 5, 1, 2, 48000,
+       kRounded16},
       {"32-bit extensible, rounded to 16",
        Riff(Chunk("fmt ", ExtensibleFmt(1, 1, 48000, 32)) + Chunk("data", samples32)), true, 5, 1, 2, 48000,
        kRounded16},
@@ -137,8 +151,8 @@ std::vector<WavCase> WavCases() {
                Riff(fmtStereo16 + oddList.substr(0, oddList.size() - 1) + Chunk("data", stereo16))),
       Rejected("extensible, float sub-format",
                Riff(Chunk("fmt ", ExtensibleFmt(3, 1, 8000, 32)) + Chunk("data", stereo16))),
-      Rejected("extensible, cut GUID", Riff(Chunk("fmt ", ExtensibleFmt(1, 1, 8000, 16).substr(0, 30)) +
-                                            Chunk("data", stereo16))),
+      Rejected("extensible, cut GUID",
+               Riff(Chunk("fmt ", ExtensibleFmt(1, 1, 8000, 16).substr(0, 30)) + Chunk("data", stereo16))),
       Rejected("three channels", Riff(Chunk("fmt ", FmtBody(1, 3, 8000, 16)) + Chunk("data", Bytes(600, 3)))),
       Rejected("zero hertz", Riff(Chunk("fmt ", FmtBody(1, 1, 0, 8)) + Chunk("data", mono8))),
       Rejected("LIST before fmt", Riff(list + fmtStereo16 + Chunk("data", stereo16))),
