@@ -7,7 +7,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +34,8 @@ struct OggSource {
   bool seekable = false;
 };
 
-bool SeekableFile(std::FILE* file) {
+// True for a stream that can seek; any other file is made non-blocking.
+bool SeekableElseNonBlocking(std::FILE* file) {
   const int fd = fileno(file);
   struct stat st {};
   if (fd < 0) return std::ftell(file) >= 0;  // a stream in memory tells, a pipe's cookie does not
@@ -50,10 +50,8 @@ std::size_t SourceRead(void* out, std::size_t size, std::size_t count, void* dat
   const long at = s->seekable ? std::ftell(s->file) - s->start : s->consumed;
   if (at < 0 || at >= s->limit || size == 0) return 0;
   const auto room = static_cast<std::size_t>(s->limit - at);
-  errno = 0;
   const std::size_t got = std::fread(out, 1, std::min(size * count, room), s->file);
   s->consumed += static_cast<long>(got);
-  if (got == 0 && errno == EAGAIN) std::clearerr(s->file);  // nothing yet from a FIFO: its end
   return got / size;
 }
 
@@ -91,7 +89,7 @@ bool Open(std::FILE* file, long limit, OggDecoder& d) {
   d.source.file = file;
   d.source.start = std::max(std::ftell(file), 0L);
   d.source.limit = limit;
-  d.source.seekable = SeekableFile(file);
+  d.source.seekable = SeekableElseNonBlocking(file);
   ov_callbacks io{SourceRead, nullptr, nullptr, nullptr};
   if (d.source.seekable) {
     io.seek_func = SourceSeek;

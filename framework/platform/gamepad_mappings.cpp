@@ -102,10 +102,12 @@ MappingVerdict CheckElements(std::string_view rest) {
     const std::string_view value =
         colon == std::string_view::npos ? std::string_view() : element.substr(colon + 1);
     if (key == "platform" && value.substr(0, 5) != "Linux") return {MappingUse::kOtherPlatform, ""};
-    if (verdict.use == MappingUse::kDrop || verdict.note.size() > 0) continue;
+    if (verdict.use == MappingUse::kDrop) continue;  // only another platform can still matter
     if (element[0] == '+' || element[0] == '-') {
       verdict = {MappingUse::kDrop,
                  "\"" + std::string(element) + "\" is a half-axis output, which GLFW 3.3 does not read"};
+    } else if (!verdict.note.empty()) {
+      continue;  // one note a line
     } else if (colon == 0 || colon == std::string_view::npos) {
       verdict.note = "\"" + std::string(element) + "\" is not name:value; GLFW skips it";
     } else if (std::find(kElements.begin(), kElements.end(), key) != kElements.end()) {

@@ -160,6 +160,7 @@ TEST_F(GamepadMappingsInGlfw, TheChecksPassOnExactlyTheLinesGlfwTakes) {
       {"nothing mapped", head + "platform:Linux,", MappingUse::kAccept},
       {"empty elements", head + ",,a:b0,,", MappingUse::kAccept},
       {"half-axis output", head + "a:b0,+leftx:h0.2,-leftx:h0.8,", MappingUse::kDrop},
+      {"half-axis output after an unknown input", head + "a:q0,-leftx:b1,", MappingUse::kDrop},
       {"Windows line", head + "a:b0,platform:Windows,", MappingUse::kOtherPlatform},
       {"Mac OS X line", head + "a:b0,platform:Mac OS X,", MappingUse::kOtherPlatform},
       {"lower-case linux", head + "a:b0,platform:linux,", MappingUse::kOtherPlatform},
