@@ -2,8 +2,8 @@
 // textures try first, then DecodeImageFile on the same stream, as the platform's
 // LoadImageData calls it once the file is open, then the surface taking the pixels
 // (premultiplication) as LoadSurface does. A result must have a size within the limit
-// and a block of exactly width x height x depth bytes, and where both decoders take a
-// picture, the rows must be the whole decode's bytes.
+// and a block of exactly width x height x depth bytes. Both paths are one decoder: they
+// take the same pictures (the rows refuse only interlaced ones) with the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (streamed && rows.rows != rows.height) std::abort();
   int width = -1, height = -1, depth = -1;
   unsigned char* pixels = DecodeImageFile(f.get(), &width, &height, &depth);
+  if (streamed && !pixels) std::abort();
   if (!pixels) return 0;
+  // The interlace method, the last byte of the header chunk libpng needs first.
+  const bool interlaced = size > 28 && data[28] != 0;
+  if (!streamed && !interlaced) std::abort();
   if (width <= 0 || height <= 0 || depth < 1 || depth > 4) std::abort();
   if (static_cast<long long>(width) * height > kMaxImagePixels) std::abort();
   const std::size_t bytes =

@@ -63,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (capped.length > full.length) std::abort();
   if (std::memcmp(capped.data, full.data, capped.Bytes()) != 0) std::abort();
 
-  // Only a whole decode can be compared with the stream: one within a frame chunk (4096
-  // frames of up to 8 channels) of the bound may have been cut there.
+  // Only a whole decode can be compared with the stream: one near the bound may have
+  // been cut there.
   if (full.Bytes() + 4096 * 8 * 2 > kMaxOggBytes) return 0;
   FuzzStream f = OpenMemory(data, size);
   if (!f) return 0;
-  std::unique_ptr<PcmStream> stream = OpenOggStream(f.get());
+  std::unique_ptr<PcmStream> stream = OpenOggStream(std::move(f));
   if (!stream) std::abort();  // the whole decoder opened it
   if (stream->channels != full.channels || stream->hertz != full.hertz || stream->format != 2) std::abort();
   if (!StreamsAsDecoded(*stream, full)) std::abort();
-  // A stream that cannot go back (one without audio pages) ends a looping tune instead.
+  // A stream that cannot go back ends a looping tune instead.
   if (stream->Rewind() && !StreamsAsDecoded(*stream, full)) std::abort();
   return 0;
 }

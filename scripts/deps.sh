@@ -7,16 +7,19 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  libglfw3-dev libgl-dev libopenal-dev libstb-dev libpng-dev
+  libglfw3-dev libgl-dev libopenal-dev libpng-dev libvorbis-dev
   # the settings file's parser
   libinih-dev
   # glfw3native.h (the back buffer's age, framework/platform) includes Xlib and Xrandr
   libx11-dev libxrandr-dev
   # the asset generator
-  libcairo2-dev libvorbis-dev
+  libcairo2-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-apps x11-utils imagemagick sox libx11-dev
+  # files from outside the project for the decoders' tests, and the second decoders
+  # they are compared with
+  sound-theme-freedesktop alsa-utils adwaita-icon-theme hicolor-icon-theme vorbis-tools netpbm
   # the package check
   lintian
   clang-14 libclang-rt-14-dev

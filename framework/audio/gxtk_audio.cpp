@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -219,24 +220,40 @@ std::shared_ptr<gxtkSample> gxtkAudio::LoadSample(const String& path) {
   return sample;
 }
 
+namespace {
+
+// A new buffer holding the sound, or 0 when OpenAL refuses it (a layout or rate it cannot
+// play, or no memory): such a sound would play as silence, so it is no sound at all.
+ALuint BufferSound(const unsigned char* data, int length, int chans, int format, int hertz) {
+  const long long bytes = static_cast<long long>(format) * chans * length;
+  if (bytes <= 0 || bytes > INT_MAX) return 0;
+  ALuint buffer = 0;
+  alGetError();
+  alGenBuffers(1, &buffer);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  alBufferData(buffer, AlFormat(format, chans), data, static_cast<ALsizei>(bytes), hertz);
+  if (alGetError() == AL_NO_ERROR) return buffer;
+  alDeleteBuffers(1, &buffer);
+  return 0;
+}
+
+}  // namespace
+
 bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample& sample, const String& path) {
   if (!BBGame::_game) return false;
   int length = 0, chans = 0, format = 0, hertz = 0;
   unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &chans, &format, &hertz);
   if (!data) return false;
   sample.Discard();
-  if (live) {
-    ALuint buffer = 0;
-    alGetError();
-    alGenBuffers(1, &buffer);
-    if (alGetError() == AL_NO_ERROR) {
-      long long bytes = static_cast<long long>(format) * chans * length;
-      alBufferData(buffer, AlFormat(format, chans), data, static_cast<ALsizei>(bytes), hertz);
-      sample.SetBuffer(buffer);
-    }
+  // A silent device checks what it can: the layout and the rate.
+  bool loaded = AlFormat(format, chans) != 0 && hertz > 0 && length > 0;
+  if (loaded && live) {
+    const ALuint buffer = BufferSound(data, length, chans, format, hertz);
+    sample.SetBuffer(buffer);
+    loaded = buffer != 0;
   }
   std::free(data);
-  return true;
+  return loaded;
 }
 
 int gxtkAudio::PlaySample(const std::shared_ptr<gxtkSample>& sample, int channel, int flags) {
@@ -319,11 +336,16 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
   StopMusic();
   FlushDiscarded();
   std::unique_ptr<PcmStream> pcm = OpenMusicFile(path);
-  if (!pcm) return -1;
+  // A tune in a layout or at a rate OpenAL cannot take would play as silence.
+  if (!pcm || AlFormat(pcm->format, pcm->channels) == 0 || pcm->hertz < 1) return -1;
   gxtkChannel& chan = channels[kMusicChannel];
   const ALuint source = chan.AL_Source();
   // A silent device (or one with no buffers to spare) plays nothing, as with any sound.
   if (source == 0 || !music.Start(source, std::move(pcm), flags != 0)) return 0;
+  if (music.Refused()) {
+    music.Stop();
+    return -1;
+  }
   music.Play();
   chan.sample.reset();
   chan.flags = flags;

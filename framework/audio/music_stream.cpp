@@ -21,7 +21,7 @@ std::unique_ptr<PcmStream> OpenMusicFile(const String& path) {
   if (!BBGame::_game) return nullptr;
   if (path.ToLower().EndsWith(".ogg")) {
     UniqueFile file = BBGame::_game->OpenFile(path, "rb");
-    return file ? OpenOggStream(file.get()) : nullptr;
+    return OpenOggStream(std::move(file));
   }
   int length = 0, channels = 0, format = 0, hertz = 0;
   unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &channels, &format, &hertz);
@@ -42,10 +42,11 @@ bool MusicStream::Start(unsigned int name, std::unique_ptr<PcmStream> stream, bo
   source = name;
   pcm = std::move(stream);
   loop = looping;
-  // A tune in a layout or at a rate OpenAL cannot take plays as silence that ends at
-  // once; its sizes, read from a damaged header, may be absurd and are never used.
+  // A tune in a layout or at a rate OpenAL cannot take is refused; its sizes, read from a
+  // damaged header, may be absurd and are never used.
   alFormat = AlFormat(pcm->format, pcm->channels);
-  exhausted = alFormat == 0 || pcm->hertz < 1;
+  refused = alFormat == 0 || pcm->hertz < 1;
+  exhausted = refused;
   bufferFrames = std::clamp(pcm->hertz / kBufferDivisor, 1, kMaxBufferFrames);
   if (!exhausted)
     scratch.resize(static_cast<std::size_t>(bufferFrames) * static_cast<std::size_t>(pcm->channels) *
@@ -67,6 +68,7 @@ void MusicStream::Stop() {
   if (buffers[0] != 0) AllIdle();
   queued = 0;
   primed = false;
+  refused = false;
   pcm.reset();
   scratch = {};
 }
@@ -137,9 +139,14 @@ bool MusicStream::Fill(unsigned int buffer) {
     rewound = true;
   }
   if (got == 0) return false;
+  alGetError();
   alBufferData(buffer, alFormat, scratch.data(),
                static_cast<ALsizei>(static_cast<std::size_t>(got) * frameBytes), pcm->hertz);
-  return true;
+  if (alGetError() == AL_NO_ERROR) return true;
+  // Nothing more of this tune can be played; before anything was queued, none of it.
+  refused = queued == 0;
+  exhausted = true;
+  return false;
 }
 
 void MusicStream::Release() {

@@ -42,6 +42,8 @@ class MusicStream {
   // source that stopped has played everything it held: its queue is filled afresh (and
   // not refilled again until it plays) so that playing it does not repeat old sound.
   void Refill();
+  // OpenAL refused the tune's first buffer: it cannot be played at all.
+  bool Refused() const { return refused; }
   // Nothing left to play: no stream, or one that ended with nothing queued.
   bool Finished() const { return !pcm || (exhausted && queued == 0); }
   // Deletes the buffers; the device calls this before closing its context.
@@ -59,6 +61,7 @@ class MusicStream {
   std::unique_ptr<PcmStream> pcm;
   bool loop = false;
   bool exhausted = false;
+  bool refused = false;
   // The source stopped and its queue was filled afresh: nothing in it has been played.
   bool primed = false;
   int alFormat = 0;

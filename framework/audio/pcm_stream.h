@@ -1,11 +1,13 @@
 // Decoded audio read piece by piece, for music that is played while it is decoded: Ogg
-// Vorbis decoded from the file's bytes as it is needed, or a block decoded whole (WAV,
+// Vorbis decoded from the file as it is needed, or a block decoded whole (WAV,
 // small enough to keep). The music queue of the audio device (music_stream.h) reads it.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+
+#include "framework/app/bb_game.h"
 
 class PcmStream {
  public:
@@ -27,15 +29,15 @@ class PcmStream {
   const int hertz;
 };
 
-// The largest Ogg Vorbis file a stream reads into memory: its compressed bytes are kept
-// for the stream's life (a tune of many minutes is a few megabytes).
+// The largest Ogg Vorbis file a stream plays (a tune of many minutes is a few megabytes).
 inline constexpr long kMaxOggStreamFileBytes = 64L << 20;
 
-// Ogg Vorbis from the stream's current position, always 16-bit: the file's bytes are read
-// into memory and decoded as they are asked for. Null when the file is larger than
-// maxFileBytes, when its headers fail the checks of vorbis_headers.h, or when stb_vorbis
-// cannot open it within its bounded memory. The file is left open for the caller.
-std::unique_ptr<PcmStream> OpenOggStream(std::FILE* file, long maxFileBytes = kMaxOggStreamFileBytes);
+// Ogg Vorbis from the file's current position, always 16-bit, decoded from the file as
+// it is asked for; the stream owns the file. Rewind seeks back to the first sample, so a
+// file that cannot seek (a pipe) plays once. Null when the file is larger than
+// maxFileBytes, when libvorbisfile cannot open it, or when it has more channels than
+// Vorbis defines.
+std::unique_ptr<PcmStream> OpenOggStream(UniqueFile file, long maxFileBytes = kMaxOggStreamFileBytes);
 
 // A block decoded whole (released with free(), as the decoders of sample_decoding.h give
 // it), handed out frame by frame; takes ownership of the block.

@@ -1,5 +1,5 @@
 // Whole-file decoding of sound files into interleaved PCM: our own reader for PCM WAV
-// files and Ogg Vorbis through stb_vorbis. Pure functions over an open C stream; the
+// files and Ogg Vorbis through libvorbisfile. Pure functions over an open C stream; the
 // platform game opens and closes the file (BBGlfwGame::LoadAudioData).
 #pragma once
 
@@ -21,8 +21,9 @@ unsigned char* LoadWAV(std::FILE* file, int* length, int* channels, int* format,
 // heavily compressed or forged streams cannot make the decoder eat the machine's memory.
 inline constexpr std::size_t kMaxOggBytes = std::size_t{256} << 20;
 
-// Ogg Vorbis, always 16-bit. A stream cut short gives what could be decoded; decoding
-// stops once maxBytes of audio have been produced.
+// Ogg Vorbis, always 16-bit. A stream cut short or damaged gives what could be decoded,
+// and a chained stream ends where its channels or rate change; null when nothing
+// decodes. Decoding stops once maxBytes of audio have been produced.
 unsigned char* LoadOGG(std::FILE* file, int* length, int* channels, int* format, int* hertz,
                        std::size_t maxBytes = kMaxOggBytes);
 

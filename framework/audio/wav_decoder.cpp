@@ -1,7 +1,9 @@
-// The PCM WAV reader: RIFF/WAVE with the format chunk first, then chunks up to "data".
-// Every size taken from the file is checked against what the file still holds before
-// it is used, so a damaged header can neither allocate nor skip past the file, and a
-// size read as negative ends the read instead of stepping backwards.
+// The PCM WAV reader: RIFF/WAVE with the format chunk first, then chunks up to "data",
+// each odd-sized chunk followed by its pad byte as RIFF has it. Plain PCM and
+// WAVE_FORMAT_EXTENSIBLE with the PCM sub-format; 24- and 32-bit samples come back as
+// 16-bit, since OpenAL plays only 8 and 16. Every size taken from the file is checked
+// against what the file still holds before it is used, so a damaged header can neither
+// allocate nor skip past the file, and a size read as negative ends the read.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +86,64 @@ unsigned char* ReadBlock(std::FILE* f, long size) {
   return nullptr;
 }
 
+constexpr int kFormatPcm = 1;
+constexpr int kFormatExtensible = 0xFFFE;
+// The sub-format GUID of integer PCM after its first two bytes (the format tag, 1).
+constexpr unsigned char kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// Channels OpenAL takes in a buffer: mono and stereo.
+constexpr int kMaxWavChannels = 2;
+
+struct WavFormat {
+  int channels = 0;
+  int hertz = 0;
+  int bytes = 0;  // per sample as stored
+};
+
+// The extension of WAVE_FORMAT_EXTENSIBLE, after the 16 common bytes: true when its
+// sub-format is integer PCM. `left` counts the chunk's bytes not yet read.
+bool ExtensibleIsPcm(std::FILE* f, long& left) {
+  unsigned char ext[24];  // cbSize, valid bits, channel mask, sub-format GUID
+  if (left < 24 || std::fread(ext, 1, sizeof ext, f) != sizeof ext) return false;
+  left -= 24;
+  return (ext[0] | ext[1] << 8) >= 22 && ext[8] == kFormatPcm && ext[9] == 0 &&
+         std::memcmp(ext + 10, kPcmGuidTail, sizeof kPcmGuidTail) == 0;
+}
+
+// The "fmt " chunk after its tag, with its pad byte; false for anything but PCM in a
+// layout the device plays once 24- and 32-bit samples are made 16-bit.
+bool ReadFormat(std::FILE* f, WavFormat& fmt) {
+  const int size = readInt(f);
+  if (size < 16) return false;
+  long left = size - 16L;
+  const int tag = ReadShort(f);
+  fmt.channels = ReadShort(f);
+  fmt.hertz = readInt(f);
+  readInt(f);    // byte rate
+  ReadShort(f);  // block alignment
+  const int bits = ReadShort(f);
+  if (tag != kFormatPcm && !(tag == kFormatExtensible && ExtensibleIsPcm(f, left))) return false;
+  fmt.bytes = bits / 8;
+  if (bits % 8 != 0 || fmt.bytes < 1 || fmt.bytes > 4) return false;
+  if (fmt.channels < 1 || fmt.channels > kMaxWavChannels || fmt.hertz < 1) return false;
+  return Skip(f, left + (size & 1));
+}
+
+// 24- and 32-bit samples rounded to 16 bits in place (and clipped where rounding would
+// pass the largest value), as common converters do; the block shrinks to fit.
+unsigned char* ToSixteenBits(unsigned char* block, std::size_t samples, int bytes) {
+  for (std::size_t i = 0; i < samples; ++i) {
+    const unsigned char* in = block + i * static_cast<std::size_t>(bytes);
+    // The two top bytes and the next one below them: the rest cannot change the rounding.
+    const int top = static_cast<int>(static_cast<signed char>(in[bytes - 1])) * 256 + in[bytes - 2];
+    const int value = std::min(top + (in[bytes - 3] >= 0x80 ? 1 : 0), 32767);
+    block[i * 2] = static_cast<unsigned char>(value & 0xFF);
+    block[i * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+  }
+  auto* smaller = static_cast<unsigned char*>(std::realloc(block, std::max<std::size_t>(samples * 2, 1)));
+  return smaller ? smaller : block;
+}
+
 }  // namespace
 
 int readInt(std::FILE* file) {
@@ -97,35 +157,29 @@ unsigned char* LoadWAV(std::FILE* file, int* length, int* channels, int* format,
   if (!ReadTag(file, "RIFF")) return nullptr;
   readInt(file);  // the RIFF size: the chunks say how much follows
   if (!ReadTag(file, "WAVE")) return nullptr;
-  if (!ReadTag(file, "fmt ")) return nullptr;
-
-  int fmtSize = readInt(file);
-  if (ReadShort(file) != 1) return nullptr;  // PCM only
-  int chans = ReadShort(file);
-  int rate = readInt(file);
-  readInt(file);    // byte rate
-  ReadShort(file);  // block alignment
-  int bits = ReadShort(file);
-  int bytes = bits >> 3;
-  // A frame of no bytes would make the frame count a division by zero.
-  if (chans <= 0 || bytes <= 0) return nullptr;
-  if (fmtSize > 16 && !Skip(file, fmtSize - 16L)) return nullptr;
+  WavFormat fmt;
+  if (!ReadTag(file, "fmt ") || !ReadFormat(file, fmt)) return nullptr;
 
   for (;;) {
     char tag[4];
     if (std::fread(tag, 1, 4, file) != 4) return nullptr;
-    int size = readInt(file);
+    const int size = readInt(file);
     if (size < 0) return nullptr;  // unreadable, or too big for any file we would hold
     if (std::memcmp(tag, "data", 4) != 0) {
-      if (!Skip(file, size)) return nullptr;
+      if (!Skip(file, size + (size & 1L))) return nullptr;
       continue;
     }
+    const long frames = size / (fmt.channels * fmt.bytes);
+    // A sound of no frames would load and play as silence.
+    if (frames == 0) return nullptr;
     unsigned char* block = ReadBlock(file, size);
     if (!block) return nullptr;  // cut short: nothing follows a data chunk that ran to the end
-    *length = size / (chans * bytes);
-    *channels = chans;
-    *format = bytes;
-    *hertz = rate;
+    const auto samples = static_cast<std::size_t>(frames) * static_cast<std::size_t>(fmt.channels);
+    if (fmt.bytes > 2) block = ToSixteenBits(block, samples, fmt.bytes);
+    *length = static_cast<int>(frames);
+    *channels = fmt.channels;
+    *format = std::min(fmt.bytes, 2);
+    *hertz = fmt.hertz;
     return block;
   }
 }

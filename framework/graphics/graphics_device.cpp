@@ -116,8 +116,8 @@ std::shared_ptr<gxtkSurface> gxtkGraphics::LoadSurface(const String& path) {
   auto surface = std::make_shared<gxtkSurface>();
   // Decoding checked the file and gave the size; the pixels themselves are read again
   // when the picture is first drawn. A picture that is loaded but never drawn so holds no
-  // memory. The check decodes row by row where it can, so that no whole picture (and no
-  // stb_image working copy beside it) is in memory at a load.
+  // memory. The check decodes row by row where it can (every picture but an interlaced
+  // one), so that no whole picture is in memory at a load.
   if (surface->CheckSource(path)) return surface;
   if (!LoadSurface__UNSAFE__(*surface, path)) return nullptr;
   surface->SetSource(path);

@@ -8,10 +8,12 @@
 // Pictures larger than this many pixels are refused rather than allocated.
 inline constexpr long long kMaxImagePixels = 8192LL * 8192LL;
 
-// Decodes the picture in `file` from its current position. Returns pixel bytes (rows
-// top-down, *depth bytes per pixel, depth 1-4) to be released with free(), and fills
-// width, height and depth; null when the file is not a PNG picture stb_image can decode,
-// or when one of its chunks claims more bytes than the file holds.
+// Decodes the PNG picture in `file` from its current position. Returns 8-bit pixel bytes
+// (rows top-down, *depth bytes per pixel: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA; a
+// palette or a transparency chunk gives RGB or RGBA, 16-bit samples are rounded) to be
+// released with free(), and fills width, height and depth. Null for anything libpng
+// refuses (a cut file, a chunk whose check value is wrong, a damaged image stream) and
+// for pictures past kMaxImagePixels.
 unsigned char* DecodeImageFile(std::FILE* file, int* width, int* height, int* depth);
 
 // Receives a picture's rows as they are decoded, so that no copy of the whole picture
@@ -26,10 +28,9 @@ class ImageRowSink {
   virtual void Row(int y, unsigned char* pixels) = 0;
 };
 
-// Decodes like DecodeImageFile but hands the rows to `sink` one at a time, through
-// libpng. Only for layouts whose rows are final as soon as they are read (8 bits per
-// channel, grey, grey and alpha, RGB or RGBA, not interlaced, no transparency chunk);
-// false for any other, for any damage libpng sees and when the sink refuses, and the
-// caller then decodes the whole picture with DecodeImageFile, which has the last word.
-// Rows may have reached the sink before a late failure. The file position is restored.
+// Decodes like DecodeImageFile, with the same bytes, but hands the rows to `sink` one at
+// a time. False for an interlaced picture (its rows are final only after the last
+// pass: the caller then decodes it whole with DecodeImageFile), for anything
+// DecodeImageFile refuses and when the sink refuses. Rows may have reached the sink
+// before a late failure. The file position is restored.
 bool StreamImageFile(std::FILE* file, ImageRowSink& sink);

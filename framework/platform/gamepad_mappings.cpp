@@ -1,6 +1,7 @@
-// Reading and checking the players' own gamepad mappings. The checks follow what GLFW's
-// parser needs (a 32-digit GUID, a name, name:value elements) and let through the
-// fields of newer lists that GLFW ignores (platform, crc, hint, sdk).
+// Reading and checking the players' own gamepad mappings. The checks follow GLFW 3.3's
+// parser line for line: what it takes is passed on, what it drops is reported here with
+// the reason (GLFW drops most such lines without a word), and lines for other platforms
+// are left out quietly, as the community list holds many.
 #include "framework/platform/gamepad_mappings.h"
 
 #include <fcntl.h>
@@ -84,27 +85,45 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
-// Checks the name:value elements after the GUID and the name.
-std::string CheckElements(std::string_view rest) {
+// What the elements after the GUID and the name mean to GLFW's parser, which reads them
+// in order: a half-axis output ("+leftx:...") makes it drop the line, and so does a
+// platform other than Linux; an element it does not know, or whose input is none it
+// reads, it skips and keeps the rest.
+MappingVerdict CheckElements(std::string_view rest) {
+  MappingVerdict verdict;
   bool mapsSomething = false;
   while (!rest.empty()) {
-    std::size_t comma = rest.find(',');
-    std::string_view element = rest.substr(0, comma);
+    const std::size_t comma = rest.find(',');
+    const std::string_view element = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (element.empty()) continue;
-    std::size_t colon = element.find(':');
-    if (colon == 0 || colon == std::string_view::npos) {
-      return "\"" + std::string(element) + "\" is not name:value";
+    const std::size_t colon = element.find(':');
+    const std::string_view key = element.substr(0, colon);
+    const std::string_view value =
+        colon == std::string_view::npos ? std::string_view() : element.substr(colon + 1);
+    if (key == "platform" && value.substr(0, 5) != "Linux") return {MappingUse::kOtherPlatform, ""};
+    if (verdict.use == MappingUse::kDrop) continue;  // only another platform can still matter
+    if (element[0] == '+' || element[0] == '-') {
+      verdict = {MappingUse::kDrop,
+                 "\"" + std::string(element) + "\" is a half-axis output, which GLFW 3.3 does not read"};
+    } else if (!verdict.note.empty()) {
+      continue;  // one note a line
+    } else if (colon == 0 || colon == std::string_view::npos) {
+      verdict.note = "\"" + std::string(element) + "\" is not name:value; GLFW skips it";
+    } else if (std::find(kElements.begin(), kElements.end(), key) != kElements.end()) {
+      if (IsInput(value))
+        mapsSomething = true;
+      else
+        verdict.note = "\"" + std::string(element) + "\" names no axis, button or hat; GLFW skips it";
     }
-    std::string_view key = element.substr(0, colon);
-    if (key[0] == '+' || key[0] == '-') key.remove_prefix(1);
-    if (std::find(kElements.begin(), kElements.end(), key) == kElements.end()) continue;
-    if (!IsInput(element.substr(colon + 1))) {
-      return "\"" + std::string(element) + "\" names no axis, button or hat";
-    }
-    mapsSomething = true;
   }
-  return mapsSomething ? std::string() : "maps no button or axis";
+  if (verdict.use == MappingUse::kAccept && verdict.note.empty() && !mapsSomething)
+    verdict.note = "maps no button or axis";
+  return verdict;
+}
+
+MappingVerdict Dropped(std::string why) {
+  return {MappingUse::kDrop, std::move(why)};
 }
 
 void Report(GamepadMappings& out, const std::string& source, const std::string& what) {
@@ -115,17 +134,23 @@ void Report(GamepadMappings& out, const std::string& source, const std::string& 
 
 }  // namespace
 
-std::string CheckMappingLine(std::string_view line) {
-  if (line.size() > kMaxLine) return "longer than " + std::to_string(kMaxLine) + " characters";
-  std::size_t comma = line.find(',');
-  if (comma != kGuidDigits || !std::all_of(line.begin(), line.begin() + kGuidDigits, IsHex)) {
-    return "does not start with a 32-digit hexadecimal GUID and a comma";
-  }
-  std::string_view rest = line.substr(kGuidDigits + 1);
-  std::size_t nameEnd = rest.find(',');
-  if (nameEnd == std::string_view::npos) return "has no comma after the name";
-  if (nameEnd > kMaxName) return "has a name longer than " + std::to_string(kMaxName) + " characters";
-  return CheckElements(rest.substr(nameEnd + 1));
+MappingVerdict CheckMappingLine(std::string_view line) {
+  // GLFW skips a line that does not start with a hexadecimal digit and, without a word,
+  // one it cannot hold; a GUID of another length or a long name it refuses with an error.
+  if (line.size() > kMaxLine) return Dropped("longer than " + std::to_string(kMaxLine) + " characters");
+  const std::size_t comma = line.find(',');
+  if (comma != kGuidDigits || !IsHex(line[0]))
+    return Dropped("does not start with a 32-digit GUID and a comma");
+  const std::string_view rest = line.substr(kGuidDigits + 1);
+  const std::size_t nameEnd = rest.find(',');
+  if (nameEnd == std::string_view::npos) return Dropped("has no comma after the name");
+  if (nameEnd > kMaxName)
+    return Dropped("has a name longer than " + std::to_string(kMaxName) + " characters");
+  MappingVerdict verdict = CheckElements(rest.substr(nameEnd + 1));
+  if (verdict.use == MappingUse::kAccept && verdict.note.empty() &&
+      !std::all_of(line.begin(), line.begin() + kGuidDigits, IsHex))
+    verdict.note = "has a GUID that is not hexadecimal and matches no pad";
+  return verdict;
 }
 
 void AddMappings(const std::string& source, std::string_view content, GamepadMappings& out) {
@@ -133,23 +158,25 @@ void AddMappings(const std::string& source, std::string_view content, GamepadMap
     Report(out, source, "not a text file; none of it used");
     return;
   }
-  int lineNumber = 0, bad = 0;
+  int lineNumber = 0, reported = 0;
   std::string accepted;
   while (!content.empty()) {
-    std::size_t end = content.find('\n');
-    std::string_view line = Trim(content.substr(0, end));
+    const std::size_t end = content.find('\n');
+    const std::string_view line = Trim(content.substr(0, end));
     content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
-    std::string problem = CheckMappingLine(line);
-    if (problem.empty()) {
-      accepted.append(line).push_back('\n');
-    } else if (++bad <= kMaxReportedMappingErrors) {
-      Report(out, source, "line " + std::to_string(lineNumber) + " " + problem + "; line not used");
-    }
+    const MappingVerdict verdict = CheckMappingLine(line);
+    if (verdict.use == MappingUse::kOtherPlatform) continue;  // not for this machine: no news
+    if (verdict.use == MappingUse::kAccept) accepted.append(line).push_back('\n');
+    if (verdict.note.empty() || ++reported > kMaxReportedMappingErrors) continue;
+    const char* outcome =
+        verdict.use == MappingUse::kAccept ? "; the rest of the line is used" : "; line not used";
+    Report(out, source, "line " + std::to_string(lineNumber) + " " + verdict.note + outcome);
   }
-  if (bad > kMaxReportedMappingErrors) {
-    Report(out, source, std::to_string(bad - kMaxReportedMappingErrors) + " more malformed lines not used");
+  if (reported > kMaxReportedMappingErrors) {
+    Report(out, source,
+           std::to_string(reported - kMaxReportedMappingErrors) + " more lines with faults not reported");
   }
   out.text += accepted;
 }

@@ -17,16 +17,30 @@ struct GamepadMappings {
 // list is well under it, and GLFW's parse, slower the more lines it already holds, keeps
 // the start well under a second.
 inline constexpr std::size_t kMaxMappingFileBytes = 1u << 20;
-// Problems reported one by one from a single source; the rest are only counted, so a
-// file of junk cannot flood the terminal.
+// Faulty lines reported one by one from a single source; the rest are only counted, so
+// a file of junk cannot flood the terminal.
 inline constexpr int kMaxReportedMappingErrors = 5;
 
-// What is wrong with one mapping line, or empty when GLFW can parse it. GLFW skips bad
-// lines quietly, so this is where a player learns why a pad stayed unmapped.
-std::string CheckMappingLine(std::string_view line);
+enum class MappingUse {
+  kAccept,         // GLFW takes the line
+  kOtherPlatform,  // its platform field names another system: GLFW drops it, rightly
+  kDrop,           // GLFW drops it, mostly without a word
+};
 
-// Adds the mapping lines of `content` to `out`; `source` names it in the messages.
-// Blank lines and # comments are skipped; a malformed line is reported and left out.
+struct MappingVerdict {
+  MappingUse use = MappingUse::kAccept;
+  // Why a line is dropped; for a line GLFW takes, what in it GLFW skips (an input it
+  // cannot read, nothing mapped), or empty.
+  std::string note;
+};
+
+// What GLFW's parser makes of one mapping line, so that a player learns why a pad stayed
+// unmapped.
+MappingVerdict CheckMappingLine(std::string_view line);
+
+// Adds the lines GLFW takes from `content` to `out`; `source` names it in the messages.
+// Blank lines, # comments and other platforms' lines are skipped without a message; a
+// line GLFW drops, or takes in part, is reported in one line.
 // Content holding a NUL byte is not text: the whole source is reported and left out.
 void AddMappings(const std::string& source, std::string_view content, GamepadMappings& out);
 

@@ -37,7 +37,7 @@ class BBGlfwGame : public BBGame {
   // PathToFilePath's result as bytes, with the program's folder as readlink gave it, so
   // a folder name in any encoding (or none) still finds the data folder.
   std::string NativePath(const String& path) override;
-  // Opens the file with OpenFile and decodes it with stb_image (framework/graphics).
+  // Opens the file with OpenFile and decodes it with libpng (framework/graphics).
   unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
   // WAV or Ogg Vorbis, chosen by the extension in any case (framework/audio).
   unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,

@@ -106,6 +106,16 @@ TEST_F(AudioDevice, LoadsEachPcmLayoutIntoAMatchingBuffer) {
     EXPECT_EQ(BufferInt(sample->buffer, AL_FREQUENCY), c.hertz);
     EXPECT_EQ(BufferInt(sample->buffer, AL_SIZE), 100 * c.channels * c.bits / 8);
   }
+  // 24-bit samples come as 16-bit ones.
+  WriteFile(Path("m24.wav"),
+            Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", std::string(300, '\x10'))));
+  auto deep = Load("m24.wav");
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(BufferInt(deep->buffer, AL_BITS), 16);
+  EXPECT_EQ(BufferInt(deep->buffer, AL_SIZE), 200);
+  // What decodes but no buffer takes (three channels) is no sound, not a silent one.
+  ASSERT_TRUE(WriteOgg(Path("three.ogg"), 3, 22050, 1000));
+  EXPECT_EQ(audio->LoadSample(String(Path("three.ogg").c_str())), nullptr);
   WriteFile(Path("bad.wav"), "RIFF");
   EXPECT_EQ(audio->LoadSample(String(Path("bad.wav").c_str())), nullptr);
   EXPECT_EQ(audio->LoadSample(String(Path("missing.wav").c_str())), nullptr);
@@ -343,12 +353,15 @@ TEST_F(AudioDevice, MusicStreamsThroughAShortQueueAndAMissingFileStopsIt) {
   EXPECT_EQ(SourceInt(source, AL_BUFFERS_QUEUED), 0);
   WriteFile(Path("bad.ogg"), "OggS not really");
   EXPECT_EQ(audio->PlayMusic(String(Path("bad.ogg").c_str()), 1), -1);
-  // A WAV whose header claims a layout OpenAL cannot take loads, ends at once, and its
-  // absurd frame size (65535 channels of 8 bytes) allocates nothing.
+  // A WAV whose header claims a layout OpenAL cannot take is refused, and its absurd
+  // frame size (65535 channels of 8 bytes) allocates nothing; so is an Ogg stream of
+  // three channels, which decodes but which no OpenAL buffer takes.
   WriteFile(Path("wide.wav"),
             Riff(Chunk("fmt ", FmtBody(1, 65535, 22050, 64)) + Chunk("data", std::string(100, '\x01'))));
   const long before = PeakKiB();
-  EXPECT_EQ(audio->PlayMusic(String(Path("wide.wav").c_str()), 1), 0);
+  EXPECT_EQ(audio->PlayMusic(String(Path("wide.wav").c_str()), 1), -1);
+  ASSERT_TRUE(WriteOgg(Path("three.ogg"), 3, 22050, 11025));
+  EXPECT_EQ(audio->PlayMusic(String(Path("three.ogg").c_str()), 1), -1);
   EXPECT_EQ(audio->MusicState(), 0);
   EXPECT_LT(PeakKiB() - before, 64 * 1024);
   audio->StopMusic();

@@ -91,12 +91,42 @@ WavCase Rejected(const char* name, std::string file) {
   return {name, std::move(file), false, 0, 0, 0, 0, ""};
 }
 
+// A WAVE_FORMAT_EXTENSIBLE format chunk body whose sub-format GUID starts with `subFormat`
+// (1 integer PCM, 3 float) and ends as the PCM and float GUIDs both do.
+std::string ExtensibleFmt(int subFormat, int channels, int hertz, int bits) {
+  const std::string guidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  return FmtBody(0xFFFE, channels, hertz, bits) + Le16(22) + Le16(bits) + Le32(channels == 2 ? 3 : 4) +
+         Le16(subFormat) + guidTail;
+}
+
+// 24-bit samples and the 16-bit ones they round to: up, down, the clip at the top, the
+// most negative value, and -1 which rounds to 0.
+const std::string kSamples24(
+    "\x7F\x34\x12"
+    "\x80\x34\x12"
+    "\x80\xFF\x7F"
+    "\x00\x00\x80"
+    "\xFF\xFF\xFF",
+    15);
+const std::string kRounded16(
+    "\x34\x12"
+    "\x35\x12"
+    "\xFF\x7F"
+    "\x00\x80"
+    "\x00\x00",
+    10);
+
 std::vector<WavCase> WavCases() {
   const std::string mono8 = Bytes(100, 1);
   const std::string stereo16 = Bytes(400, 2);
   const std::string fmtMono8 = Chunk("fmt ", FmtBody(1, 1, 8000, 8));
   const std::string fmtStereo16 = Chunk("fmt ", FmtBody(1, 2, 44100, 16));
-  const std::string list = Chunk("LIST", "INFOISFT\x04\0\0\0abcd");
+  const std::string list = Chunk("LIST", std::string("INFOISFT\x04\0\0\0abcd", 16));
+  // RIFF pads an odd-sized chunk with a byte its size leaves out.
+  const std::string oddList = Chunk("LIST", std::string("INFOISFT\x03\0\0\0abc", 15)) + std::string(1, '\0');
+  // The same 24-bit samples in the low three bytes of 32-bit ones.
+  std::string samples32;
+  for (std::size_t i = 0; i < kSamples24.size(); i += 3) samples32 += "\x55" + kSamples24.substr(i, 3);
   return {
       {"8-bit mono", Riff(fmtMono8 + Chunk("data", mono8)), true, 100, 1, 1, 8000, mono8},
       {"16-bit stereo", Riff(fmtStereo16 + Chunk("data", stereo16)), true, 100, 2, 2, 44100, stereo16},
@@ -104,7 +134,27 @@ std::vector<WavCase> WavCases() {
        true, 200, 1, 2, 22050, stereo16},
       {"LIST before data", Riff(fmtStereo16 + list + Chunk("data", stereo16)), true, 100, 2, 2, 44100,
        stereo16},
-      {"empty data chunk", Riff(fmtMono8 + Chunk("data", "")), true, 0, 1, 1, 8000, ""},
+      {"odd-sized LIST and its pad byte before data", Riff(fmtStereo16 + oddList + Chunk("data", stereo16)),
+       true, 100, 2, 2, 44100, stereo16},
+      {"extensible, PCM sub-format",
+       Riff(Chunk("fmt ", ExtensibleFmt(1, 2, 44100, 16)) + Chunk("data", stereo16)), true, 100, 2, 2, 44100,
+       stereo16},
+      {"24-bit mono, rounded to 16",
+       Riff(Chunk("fmt ", FmtBody(1, 1, 48000, 24)) + Chunk("data", kSamples24)), true, 5, 1, 2, 48000,
+       kRounded16},
+      {"32-bit extensible, rounded to 16",
+       Riff(Chunk("fmt ", ExtensibleFmt(1, 1, 48000, 32)) + Chunk("data", samples32)), true, 5, 1, 2, 48000,
+       kRounded16},
+      // A sound of no frames would play as silence.
+      Rejected("empty data chunk", Riff(fmtMono8 + Chunk("data", ""))),
+      Rejected("odd-sized LIST read without its pad byte",
+               Riff(fmtStereo16 + oddList.substr(0, oddList.size() - 1) + Chunk("data", stereo16))),
+      Rejected("extensible, float sub-format",
+               Riff(Chunk("fmt ", ExtensibleFmt(3, 1, 8000, 32)) + Chunk("data", stereo16))),
+      Rejected("extensible, cut GUID",
+               Riff(Chunk("fmt ", ExtensibleFmt(1, 1, 8000, 16).substr(0, 30)) + Chunk("data", stereo16))),
+      Rejected("three channels", Riff(Chunk("fmt ", FmtBody(1, 3, 8000, 16)) + Chunk("data", Bytes(600, 3)))),
+      Rejected("zero hertz", Riff(Chunk("fmt ", FmtBody(1, 1, 0, 8)) + Chunk("data", mono8))),
       Rejected("LIST before fmt", Riff(list + fmtStereo16 + Chunk("data", stereo16))),
       Rejected("not PCM (float)", Riff(Chunk("fmt ", FmtBody(3, 1, 8000, 32)) + Chunk("data", stereo16))),
       Rejected("not RIFF", "RIFX" + Riff(fmtMono8 + Chunk("data", mono8)).substr(4)),
@@ -116,6 +166,7 @@ std::vector<WavCase> WavCases() {
       Rejected("cut inside the format chunk", Riff(fmtStereo16).substr(0, 26)),
       Rejected("zero channels", Riff(Chunk("fmt ", FmtBody(1, 0, 8000, 8)) + Chunk("data", mono8))),
       Rejected("zero bits", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 0)) + Chunk("data", mono8))),
+      Rejected("12 bits", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 12)) + Chunk("data", stereo16))),
       Rejected("4 bits", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 4)) + Chunk("data", mono8))),
       Rejected("negative chunk size", Riff(fmtMono8 + Chunk("LIST", "abcdefgh", -16) + Chunk("data", mono8))),
       Rejected("negative data size", Riff(fmtMono8 + Chunk("data", mono8, -100))),
@@ -291,10 +342,7 @@ TEST(OggStream, RefusesWhatTheWholeDecoderRefusesAndFilesPastItsBound) {
   const std::string full = ReadFile(dir.File("full.ogg"));
   auto open = [&](const std::string& bytes, long bound) {
     WriteFile(dir.File("s.ogg"), bytes);
-    std::FILE* f = std::fopen(dir.File("s.ogg").c_str(), "rb");
-    std::unique_ptr<PcmStream> stream = f ? OpenOggStream(f, bound) : nullptr;
-    if (f) std::fclose(f);
-    return stream;
+    return OpenOggStream(UniqueFile(std::fopen(dir.File("s.ogg").c_str(), "rb")), bound);
   };
   std::string scrambled = full;
   for (std::size_t i = 0; i < scrambled.size(); i += 3) scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);

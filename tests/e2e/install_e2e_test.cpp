@@ -159,9 +159,11 @@ TEST_F(Installed, TheDebianPackagePassesLintianInstallsPlaysAndRemovesWithoutATr
   const std::string deb = RunCommand("ls " + pkg + "/frobble-blocks_*.deb | head -n 1");
   ASSERT_FALSE(deb.empty());
   const std::string depends = RunCommand("dpkg-deb -f " + deb + " Depends");
-  for (const char* lib : {"libglfw3", "libopenal1", "libgl1", "libstb0"}) {
+  for (const char* lib : {"libglfw3", "libopenal1", "libgl1", "libpng16-16", "libvorbisfile3"}) {
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " missing from: " << depends;
   }
+  // Pictures and Ogg Vorbis no longer go through stb.
+  EXPECT_EQ(depends.find("libstb"), std::string::npos) << depends;
   EXPECT_EQ(RunCommand("dpkg-deb -f " + deb + " Maintainer"), "Frobble Blocks team <team@frobbleblocks.org>");
 
   if (std::system("command -v lintian >/dev/null") == 0) {

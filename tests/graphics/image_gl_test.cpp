@@ -156,7 +156,7 @@ TEST_F(Pictures, TexturesHoldEveryRowOfTheFilePremultipliedWithNoCopyKept) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     const std::string name = "tall" + std::to_string(channels) + ".png";
     ASSERT_TRUE(WritePngBytes(dir.File(name), kPw, kPh, channels, bytes));
-    // Its check value spoilt: libpng refuses it, and the whole decode fills the texture.
+    // Its check value spoilt: refused, even with every row read before the check fails.
     std::string png = ReadFile(dir.File(name));
     const std::size_t idat = png.find("IDAT");
     const auto* len = reinterpret_cast<const unsigned char*>(png.data() + idat - 4);
@@ -168,15 +168,13 @@ TEST_F(Pictures, TexturesHoldEveryRowOfTheFilePremultipliedWithNoCopyKept) {
     ASSERT_TRUE(device.LoadSurface__UNSAFE__(reference, String(dir.File(name))));
     const std::vector<std::uint8_t> expected(
         reference.Data(), reference.Data() + static_cast<std::size_t>(kPw * kPh * channels));
-    for (const std::string& file : {name, "bad" + name}) {
-      SCOPED_TRACE(file);
-      std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File(file)));
-      ASSERT_NE(s, nullptr);
-      s->Bind();
-      ASSERT_TRUE(s->TextureCurrent());
-      EXPECT_EQ(s->Data(), nullptr);
-      EXPECT_EQ(TextureBytes(*s), expected);
-    }
+    std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File(name)));
+    ASSERT_NE(s, nullptr);
+    s->Bind();
+    ASSERT_TRUE(s->TextureCurrent());
+    EXPECT_EQ(s->Data(), nullptr);
+    EXPECT_EQ(TextureBytes(*s), expected);
+    EXPECT_EQ(device.LoadSurface(String(dir.File("bad" + name))), nullptr);
   }
 }
 

@@ -213,7 +213,7 @@ TEST_F(PictureFiles, RowByRowDecodingGivesTheWholeDecodesBytesOrLeavesItToIt) {
     EXPECT_EQ(refusing.rows, 0);
   }
 
-  // Damage libpng sees: false, position kept, and the whole decode decides.
+  // Damage: refused row by row with the position kept, and refused whole.
   const std::string png = ReadFile(dir.File("p4.png"));
   WriteFile(dir.File("cut.png"), png.substr(0, png.size() - 30));
   WriteFile(dir.File("check.png"), WithBadPixelCheck(png));
@@ -223,17 +223,20 @@ TEST_F(PictureFiles, RowByRowDecodingGivesTheWholeDecodesBytesOrLeavesItToIt) {
     RowCollector rows;
     EXPECT_FALSE(StreamImageFile(file.get(), rows));
     EXPECT_EQ(std::ftell(file.get()), 0);
+    int w = 0, h = 0, depth = 0;
+    EXPECT_EQ(DecodeImageFile(file.get(), &w, &h, &depth), nullptr);
   }
 }
 
-TEST_F(PictureFiles, LoadSurfaceMeasuresPicturesLibpngRefusesThroughTheWholeDecode) {
+TEST_F(PictureFiles, LoadSurfaceRefusesAPictureWhoseCheckValueIsWrong) {
   ASSERT_TRUE(WritePng(dir.File("a.png"), 2, 1, {{200, 100, 50, 128}, {10, 20, 30, 255}}));
   WriteFile(dir.File("check.png"), WithBadPixelCheck(ReadFile(dir.File("a.png"))));
   gxtkGraphics device;
-  std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("check.png")));
+  std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("a.png")));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ((std::vector<int>{s->Width(), s->Height(), s->Depth()}), (std::vector<int>{2, 1, 4}));
   EXPECT_EQ(s->Data(), nullptr);
+  EXPECT_EQ(device.LoadSurface(String(dir.File("check.png"))), nullptr);
 }
 
 }  // namespace

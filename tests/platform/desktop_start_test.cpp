@@ -26,48 +26,82 @@ bool Contains(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;
 }
 
-TEST(GamepadMappingLine, AcceptsWhatGlfwParsesAndNamesTheFaultOtherwise) {
+// Whether GLFW takes each line is checked against GLFW itself in
+// gamepad_mappings_glfw_test.cpp; here, the reasons a player reads.
+TEST(GamepadMappingLine, NamesWhyGlfwDropsALineOrWhatItSkipsInOne) {
   struct Case {
     const char* what;
     std::string line;
-    const char* fault;  // part of the message; empty: accepted
+    MappingUse use;
+    const char* note;  // part of the message; empty: none
   } cases[] = {
-      {"plain mapping", kPad, ""},
-      {"upper-case GUID, no trailing comma", kOtherGuid + ",Pad,a:b0", ""},
-      {"half axes, inverted axis, fields of newer lists",
-       kGuid + ",Pad,crc:1a2b,+leftx:h0.2,-leftx:h0.8,lefty:a1~,righttrigger:+a5,hint:!SDL_X:=1,", ""},
-      {"empty elements between commas", kGuid + ",Pad,,a:b0,,", ""},
-      {"GUID of 31 digits", kGuid.substr(1) + ",Pad,a:b0,", "32-digit"},
-      {"GUID with a non-hex digit", "g" + kGuid.substr(1) + ",Pad,a:b0,", "32-digit"},
-      {"no comma at all", kGuid, "32-digit"},
-      {"name without a comma after it", kGuid + ",Pad", "no comma after the name"},
-      {"name of 128 characters", kGuid + "," + std::string(128, 'n') + ",a:b0,", "name longer"},
-      {"element without a colon", kGuid + ",Pad,a:b0,junk,", "\"junk\" is not name:value"},
-      {"element with an empty name", kGuid + ",Pad,:b0,", "is not name:value"},
-      {"button with no number", kGuid + ",Pad,a:b,", "\"a:b\" names no axis"},
-      {"unknown input kind", kGuid + ",Pad,x:k3,", "names no axis"},
-      {"hat without its bit", kGuid + ",Pad,dpup:h0,", "names no axis"},
-      {"trailing garbage after a button", kGuid + ",Pad,a:b0z,", "names no axis"},
-      {"nothing mapped", kGuid + ",Pad,platform:Linux,", "maps no button or axis"},
-      {"longer than GLFW reads", kPad + std::string(1024 - kPad.size(), 'x'), "longer than 1023"},
+      {"plain mapping", kPad, MappingUse::kAccept, ""},
+      {"upper-case GUID, no trailing comma", kOtherGuid + ",Pad,a:b0", MappingUse::kAccept, ""},
+      {"half-axis inputs, inverted axis, fields of newer lists",
+       kGuid + ",Pad,crc:1a2b,leftx:+a0,lefty:a1~,righttrigger:-a5,hint:!SDL_X:=1,", MappingUse::kAccept, ""},
+      {"empty elements between commas", kGuid + ",Pad,,a:b0,,", MappingUse::kAccept, ""},
+      {"another platform's line", kGuid + ",Pad,a:b0,platform:Windows,", MappingUse::kOtherPlatform, ""},
+      {"half-axis output", kGuid + ",Pad,+leftx:h0.2,-leftx:h0.8,", MappingUse::kDrop,
+       "\"+leftx:h0.2\" is a half-axis"},
+      {"GUID of 31 digits", kGuid.substr(1) + ",Pad,a:b0,", MappingUse::kDrop, "32-digit"},
+      {"line not starting with a hex digit", "g" + kGuid.substr(1) + ",Pad,a:b0,", MappingUse::kDrop,
+       "32-digit"},
+      {"no comma at all", kGuid, MappingUse::kDrop, "32-digit"},
+      {"name without a comma after it", kGuid + ",Pad", MappingUse::kDrop, "no comma after the name"},
+      {"name of 128 characters", kGuid + "," + std::string(128, 'n') + ",a:b0,", MappingUse::kDrop,
+       "name longer"},
+      {"longer than GLFW reads", kPad + std::string(1024 - kPad.size(), 'x'), MappingUse::kDrop,
+       "longer than 1023"},
+      {"GUID with a non-hex digit", kGuid.substr(0, 31) + "g,Pad,a:b0,", MappingUse::kAccept,
+       "not hexadecimal"},
+      {"element without a colon", kGuid + ",Pad,a:b0,junk,", MappingUse::kAccept,
+       "\"junk\" is not name:value"},
+      {"element with an empty name", kGuid + ",Pad,:b0,", MappingUse::kAccept, "is not name:value"},
+      {"button with no number", kGuid + ",Pad,a:b,", MappingUse::kAccept, "\"a:b\" names no axis"},
+      {"unknown input kind", kGuid + ",Pad,x:k3,", MappingUse::kAccept, "names no axis"},
+      {"hat without its bit", kGuid + ",Pad,dpup:h0,", MappingUse::kAccept, "names no axis"},
+      {"trailing garbage after a button", kGuid + ",Pad,a:b0z,", MappingUse::kAccept, "names no axis"},
+      {"nothing mapped", kGuid + ",Pad,platform:Linux,", MappingUse::kAccept, "maps no button or axis"},
   };
   for (const Case& c : cases) {
-    std::string fault = CheckMappingLine(c.line);
-    if (c.fault[0] == '\0') {
-      EXPECT_EQ(fault, "") << c.what;
+    SCOPED_TRACE(c.what);
+    const MappingVerdict verdict = CheckMappingLine(c.line);
+    EXPECT_EQ(verdict.use, c.use);
+    if (c.note[0] == '\0') {
+      EXPECT_EQ(verdict.note, "");
     } else {
-      EXPECT_TRUE(Contains(fault, c.fault)) << c.what << ": " << fault;
+      EXPECT_TRUE(Contains(verdict.note, c.note)) << verdict.note;
     }
   }
 }
 
 TEST(GamepadMappingText, KeepsGoodLinesInOrderAndReportsEachBadOneByLine) {
   GamepadMappings m;
-  AddMappings("pads.txt", "# my pads\r\n\r\n" + kPad + "\r\nnot a mapping\n  " + kOtherPad + "  \n", m);
-  EXPECT_EQ(m.text, kPad + "\n" + kOtherPad + "\n");
-  ASSERT_EQ(m.errors.size(), 1u);
+  AddMappings(
+      "pads.txt",
+      "# my pads\r\n\r\n" + kPad + "\r\nnot a mapping\n  " + kOtherPad + "  \n" + kGuid + ",Pad,a:q0,b:b1\n",
+      m);
+  EXPECT_EQ(m.text, kPad + "\n" + kOtherPad + "\n" + kGuid + ",Pad,a:q0,b:b1\n");
+  ASSERT_EQ(m.errors.size(), 2u);
   EXPECT_EQ(m.errors[0].rfind("frobble-blocks: gamepad mappings: pads.txt: line 4 ", 0), 0u) << m.errors[0];
   EXPECT_TRUE(Contains(m.errors[0], "line not used"));
+  EXPECT_TRUE(Contains(m.errors[1], "line 6 \"a:q0\" names no axis")) << m.errors[1];
+  EXPECT_TRUE(Contains(m.errors[1], "the rest of the line is used"));
+}
+
+// The community list holds lines for every platform: a Linux player hears of none of
+// the others', however many, and gets every Linux line.
+TEST(GamepadMappingText, OtherPlatformsLinesAreLeftOutWithoutAWord) {
+  std::string list;
+  for (const char* platform : {"Windows", "Mac OS X", "Android", "iOS"}) {
+    for (int i = 0; i < kMaxReportedMappingErrors + 2; ++i)
+      list += kOtherGuid + ",Pad " + std::to_string(i) + ",a:b0,+leftx:b1,platform:" + platform + ",\n";
+  }
+  list += kPad + "\n";
+  GamepadMappings m;
+  AddMappings("gamecontrollerdb.txt", list, m);
+  EXPECT_EQ(m.text, kPad + "\n");
+  EXPECT_TRUE(m.errors.empty()) << m.errors[0];
 }
 
 TEST(GamepadMappingText, BinaryContentIsRefusedWholeAndJunkDoesNotFloodTheTerminal) {
@@ -83,7 +117,7 @@ TEST(GamepadMappingText, BinaryContentIsRefusedWholeAndJunkDoesNotFloodTheTermin
   AddMappings("j", content, junk);
   EXPECT_EQ(junk.text, kPad + "\n");
   ASSERT_EQ(junk.errors.size(), static_cast<std::size_t>(kMaxReportedMappingErrors + 1));
-  EXPECT_TRUE(Contains(junk.errors.back(), "3 more malformed lines")) << junk.errors.back();
+  EXPECT_TRUE(Contains(junk.errors.back(), "3 more lines with faults")) << junk.errors.back();
 }
 
 TEST(GamepadMappingFile, FollowsTheConfigFolderRules) {

@@ -110,6 +110,10 @@ class GameProcess {
   int status_ = 0;
 };
 
+// Runs a shell command and returns its standard output byte for byte.
+std::string CommandBytes(const std::string& command);
+// The word in single quotes for the shell, any quote in it kept.
+std::string ShellQuoted(const std::string& word);
 // Runs a shell command and returns its standard output (trailing newline removed).
 std::string RunCommand(const std::string& command);
 // Saves a screenshot of the window to a PNG file.
