@@ -172,14 +172,16 @@ void gxtkAudio::FlushDiscarded() {
 int gxtkAudio::Suspend() {
   suspended = true;
   for (gxtkChannel& channel : channels) {
-    if (channel.state == 1 && SourceState(channel) == AL_PLAYING) alSourcePause(channel.source);
+    if (channel.state == ChannelStatus::kPlaying && SourceState(channel) == AL_PLAYING)
+      alSourcePause(channel.source);
   }
   return 0;
 }
 
 int gxtkAudio::Resume() {
   for (gxtkChannel& channel : channels) {
-    if (channel.state == 1 && SourceState(channel) == AL_PAUSED) alSourcePlay(channel.source);
+    if (channel.state == ChannelStatus::kPlaying && SourceState(channel) == AL_PAUSED)
+      alSourcePlay(channel.source);
   }
   suspended = false;
   UpdateMusic();  // a queue that ran dry before the suspension starts again
@@ -192,10 +194,12 @@ void gxtkAudio::Update() {
 
 void gxtkAudio::UpdateMusic() {
   gxtkChannel& chan = channels[kMusicChannel];
-  if (!live || chan.state == 0) return;
+  if (!live || chan.state == ChannelStatus::kStopped) return;
   music.Refill();
   // The queue ran dry (the loop stalled longer than it lasts) and holds sound again.
-  if (chan.state == 1 && !suspended && SourceState(chan) == AL_STOPPED && !music.Finished()) music.Play();
+  if (chan.state == ChannelStatus::kPlaying && !suspended && SourceState(chan) == AL_STOPPED &&
+      !music.Finished())
+    music.Play();
 }
 
 bool gxtkAudio::Ended(gxtkChannel& chan) {
@@ -208,7 +212,7 @@ bool gxtkAudio::Ended(gxtkChannel& chan) {
 }
 
 void gxtkAudio::MarkStopped(gxtkChannel& chan) {
-  chan.state = 0;
+  chan.state = ChannelStatus::kStopped;
   // The stream's decoder and file bytes go as soon as the tune is over.
   if (&chan == &channels[kMusicChannel]) music.Stop();
 }
@@ -269,13 +273,13 @@ int gxtkAudio::PlaySample(const std::shared_ptr<gxtkSample>& sample, int channel
   alSourcePlay(source);
   chan->sample = sample;
   chan->flags = flags;
-  chan->state = 1;
+  chan->state = ChannelStatus::kPlaying;
   return 0;
 }
 
 int gxtkAudio::StopChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
-  if (!chan || chan->state == 0) return 0;
+  if (!chan || chan->state == ChannelStatus::kStopped) return 0;
   alSourceStop(chan->source);
   MarkStopped(*chan);
   return 0;
@@ -283,34 +287,34 @@ int gxtkAudio::StopChannel(int channel) {
 
 int gxtkAudio::PauseChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
-  if (!chan || chan->state != 1) return 0;
+  if (!chan || chan->state != ChannelStatus::kPlaying) return 0;
   if (Ended(*chan)) {
     MarkStopped(*chan);  // it ended before the pause
   } else {
     alSourcePause(chan->source);
-    chan->state = 2;
+    chan->state = ChannelStatus::kPaused;
   }
   return 0;
 }
 
 int gxtkAudio::ResumeChannel(int channel) {
   gxtkChannel* chan = Channel(channel);
-  if (!chan || chan->state != 2) return 0;
+  if (!chan || chan->state != ChannelStatus::kPaused) return 0;
   if (channel == kMusicChannel) {
     music.Refill();
     music.Play();
   } else {
     alSourcePlay(chan->source);
   }
-  chan->state = 1;
+  chan->state = ChannelStatus::kPlaying;
   return 0;
 }
 
 int gxtkAudio::ChannelState(int channel) {
   gxtkChannel* chan = Channel(channel);
   if (!chan) return 0;
-  if (chan->state == 1 && Ended(*chan)) MarkStopped(*chan);
-  return chan->state;
+  if (chan->state == ChannelStatus::kPlaying && Ended(*chan)) MarkStopped(*chan);
+  return static_cast<int>(chan->state);
 }
 
 int gxtkAudio::SetVolume(int channel, float volume) {
@@ -349,6 +353,6 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
   music.Play();
   chan.sample.reset();
   chan.flags = flags;
-  chan.state = 1;
+  chan.state = ChannelStatus::kPlaying;
   return 0;
 }

@@ -34,6 +34,9 @@ class gxtkSample {
   int deviceSerial = 0;
 };
 
+// What a channel is doing, as the device last knew it (ChannelState's result: 0, 1, 2).
+enum class ChannelStatus { kStopped = 0, kPlaying = 1, kPaused = 2 };
+
 class gxtkChannel {
  public:
   // The channel's source, made on first use; when OpenAL has no more, taken from the
@@ -43,7 +46,7 @@ class gxtkChannel {
   unsigned int source = 0;             // 0 until first needed
   std::shared_ptr<gxtkSample> sample;  // the sample last started here, kept alive
   int flags = 0;                       // the flags it was started with
-  int state = 0;                       // 0 stopped, 1 playing, 2 paused
+  ChannelStatus state = ChannelStatus::kStopped;
 
  private:
   friend class gxtkAudio;

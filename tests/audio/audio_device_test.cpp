@@ -78,7 +78,7 @@ TEST_F(AudioDevice, OpensWithOnlyTheMusicChannelHoldingASource) {
   EXPECT_EQ(gxtkAudio::audio, audio.get());
   for (int i = 0; i < gxtkAudio::kChannels; ++i) {
     EXPECT_EQ(Channel(i).source, 0u) << i;
-    EXPECT_EQ(Channel(i).state, 0) << i;
+    EXPECT_EQ(Channel(i).state, ChannelStatus::kStopped) << i;
   }
   EXPECT_NE(Channel(32).source, 0u);
   ALint model = 0;
@@ -170,11 +170,11 @@ TEST_F(AudioDevice, AFinishedSoundIsNoticedWhenAsked) {
   ASSERT_EQ(audio->PlaySample(shortSample, 5, 0), 0);
   ASSERT_TRUE(WaitFor([&] { return AlState(Channel(4).source) == AL_STOPPED; }));
   ASSERT_TRUE(WaitFor([&] { return AlState(Channel(5).source) == AL_STOPPED; }));
-  EXPECT_EQ(Channel(4).state, 1);  // nothing has asked yet
+  EXPECT_EQ(Channel(4).state, ChannelStatus::kPlaying);  // nothing has asked yet
   EXPECT_EQ(audio->ChannelState(4), 0);
-  EXPECT_EQ(Channel(4).state, 0);
+  EXPECT_EQ(Channel(4).state, ChannelStatus::kStopped);
   audio->PauseChannel(5);  // it ended before the pause: stopped, not paused
-  EXPECT_EQ(Channel(5).state, 0);
+  EXPECT_EQ(Channel(5).state, ChannelStatus::kStopped);
   // A looping sound does not end.
   audio->PlaySample(shortSample, 6, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
