@@ -9,3 +9,10 @@ String FixDataPath(const String& path) {
   if (path.StartsWith("./") || path.StartsWith("/")) return path;
   return "zorvex://data/" + path;
 }
+
+std::string ConfigFile(const char* xdgConfigHome, const char* home, const char* name) {
+  const std::string tail = std::string("/frobble-blocks/") + name;
+  if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome + tail;
+  if (home && home[0] == '/') return home + std::string("/.config") + tail;
+  return {};
+}

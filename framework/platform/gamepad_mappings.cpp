@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/app/data_path.h"
 #include "framework/app/text_codec.h"
 
 namespace {
@@ -182,11 +183,7 @@ void AddMappings(const std::string& source, std::string_view content, GamepadMap
 }
 
 std::string GamepadMappingsFile(const char* xdgConfigHome, const char* home) {
-  const char* kTail = "/frobble-blocks/gamecontrollerdb.txt";
-  // The base-directory rules ignore relative settings.
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome + std::string(kTail);
-  if (home && home[0] == '/') return home + std::string("/.config") + kTail;
-  return std::string();
+  return ConfigFile(xdgConfigHome, home, "gamecontrollerdb.txt");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <charconv>
 
+#include "framework/app/data_path.h"
 #include "framework/app/state_file.h"
 #include "framework/input/key_names.h"
 
@@ -144,8 +145,5 @@ PlayerSettings ReadPlayerSettings(const std::string& path, std::vector<std::stri
 }
 
 std::string PlayerSettingsPath(const char* xdgConfigHome, const char* home) {
-  const std::string tail = "/frobble-blocks/settings.conf";
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome + tail;
-  if (home && home[0] == '/') return home + std::string("/.config") + tail;
-  return {};
+  return ConfigFile(xdgConfigHome, home, "settings.conf");
 }
