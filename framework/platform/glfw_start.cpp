@@ -64,7 +64,7 @@ WindowSize StartWindowSize(float contentScale, int desktopWidth, int desktopHeig
 
 void BBGlfwGame::Run() {
   const WindowSize size = ScaledStartWindow();
-  SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, 0, false);
+  SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, gxtkGraphics::kStencilBits, false);
   PresentStartFrame();
   StartGameTimedFrom(Time());
   while (LoopPass()) {
@@ -89,7 +89,7 @@ void BBGlfwGame::PresentStartFrame() {
   const auto t0 = FrameStats::Clock::now();
   SwapBuffers();
   if (FrameStats* stats = FrameStats::Active()) {
-    stats->Render(0, FrameStats::Seconds(t0, FrameStats::Clock::now()), true, 0, 0);
+    stats->Render(0, FrameStats::Seconds(t0, FrameStats::Clock::now()), true, 0, 0, 0);
   }
 }
 

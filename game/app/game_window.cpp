@@ -1,15 +1,18 @@
 #include "game/app/game_window.h"
 
 #include "framework/app/app_module.h"
+#include "framework/graphics/graphics_device.h"
 #include "game/globals.h"
 
 void GameWindow::FullscreenFlip() {
   BBVideoMode desktop = _game->DesktopVideoMode();
   fullscreen = !fullscreen;
   if (fullscreen) {
-    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
+    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0,
+                      gxtkGraphics::kStencilBits, true);
   } else {
-    _game->OpenWindow(kDesignWidth, kDesignHeight, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
+    _game->OpenWindow(kDesignWidth, kDesignHeight, desktop.red, desktop.green, desktop.blue, 0, 0,
+                      gxtkGraphics::kStencilBits, false);
   }
 }
 
