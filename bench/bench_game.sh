@@ -63,8 +63,9 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{print $14+$15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 hold() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.3; }
 # The same, noting when the press reached the X server (xdotool has sent it through XTest
-# when it returns) in $work/presses, for the key-to-screen latency.
-hold_noted() { xdotool keydown "$1"; now_ms >>"$work/presses"; sleep 0.12; xdotool keyup "$1"; sleep 0.3; }
+# when it returns; without --delay 0 it would wait 12 ms after sending) in $work/presses,
+# for the key-to-screen latency.
+hold_noted() { xdotool keydown --delay 0 "$1"; now_ms >>"$work/presses"; sleep 0.12; xdotool keyup "$1"; sleep 0.3; }
 
 # A window to take the focus away from the game (the game then suspends itself).
 xclock -geometry 100x100+1800+0 >/dev/null 2>&1 &

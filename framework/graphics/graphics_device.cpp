@@ -6,7 +6,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -103,8 +102,6 @@ int gxtkGraphics::BeginRender() {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   additiveBlend = false;
   glDisable(GL_TEXTURE_2D);
-  glDisable(GL_STENCIL_TEST);
-  maskRects.clear();
   batchCount = 0;
   anyFlushThisFrame = false;
   return 1;
@@ -183,10 +180,6 @@ void gxtkGraphics::SetBlend(int mode) {
 
 void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
   Flush();
-  if (!maskRects.empty()) {
-    glDisable(GL_STENCIL_TEST);
-    maskRects.clear();
-  }
   scissored = !(x == 0 && y == 0 && w == Width() && h == Height());
   if (!scissored) {
     glDisable(GL_SCISSOR_TEST);
@@ -194,52 +187,6 @@ void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, Height() - y - h, w, h);
   }
-}
-
-bool gxtkGraphics::HasStencil() {
-  if (stencilContext != contextGeneration) {
-    stencilContext = contextGeneration;
-    stencilBits = 0;
-    if (contextCurrent) glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    maskValue = 0;  // a new buffer: its values are unknown
-  }
-  return stencilBits >= 8;
-}
-
-bool gxtkGraphics::SetScissorRects(std::span<const BackbufferRect> rects) {
-  if (rects.empty() || !HasStencil()) return false;
-  Flush();
-  int x0 = rects[0].x, y0 = rects[0].y, x1 = x0 + rects[0].w, y1 = y0 + rects[0].h;
-  for (const BackbufferRect& r : rects) {
-    x0 = std::min(x0, r.x);
-    y0 = std::min(y0, r.y);
-    x1 = std::max(x1, r.x + r.w);
-    y1 = std::max(y1, r.y + r.h);
-  }
-  maskBox = {x0, y0, x1 - x0, y1 - y0};
-  maskRects.assign(rects.begin(), rects.end());
-  glEnable(GL_SCISSOR_TEST);
-  scissored = true;
-  glStencilMask(0xff);
-  if (maskValue == 0 || maskValue == 255) {
-    // First use in this buffer, or every value used: no pixel may match a later mask.
-    glDisable(GL_SCISSOR_TEST);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    maskValue = 0;
-  }
-  ++maskValue;
-  glClearStencil(maskValue);
-  for (const BackbufferRect& r : maskRects) {
-    glScissor(r.x, height - r.y - r.h, r.w, r.h);
-    glClear(GL_STENCIL_BUFFER_BIT);
-  }
-  glScissor(x0, height - y1, x1 - x0, y1 - y0);
-  glStencilFunc(GL_EQUAL, maskValue, 0xff);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glEnable(GL_STENCIL_TEST);
-  return true;
 }
 
 void gxtkGraphics::SetMatrix(float ma, float mb, float mc, float md, float mtx, float mty) {
@@ -333,30 +280,17 @@ bool gxtkGraphics::CoversWindowOpaquely(float x, float y, float w, float h) cons
          x + w >= static_cast<float>(width) && y + h >= static_cast<float>(height);
 }
 
-void gxtkGraphics::ClearToPackedColor() {
-  const auto channel = [this](int shift) {
-    return static_cast<float>((packedColor >> shift) & 255) / 255.0f;
-  };
-  glClearColor(channel(0), channel(8), channel(16), 1.0f);
-  // A clear passes no stencil test: under a mask each rectangle is cleared by itself.
-  if (maskRects.empty()) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    return;
-  }
-  for (const BackbufferRect& r : maskRects) {
-    glScissor(r.x, height - r.y - r.h, r.w, r.h);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glScissor(maskBox.x, height - maskBox.y - maskBox.h, maskBox.w, maskBox.h);
-}
-
 void gxtkGraphics::DrawRect(float x, float y, float w, float h) {
   if (CoversWindowOpaquely(x, y, w, h)) {
     // A clear costs the software rasteriser a fraction of a blended fill of the window:
     // it neither reads the old pixels nor shades the new ones. The clear colour is the
     // vertex colour's own bytes, so each channel lands on exactly the same value.
     batchCount = 0;
-    ClearToPackedColor();
+    const auto channel = [this](int shift) {
+      return static_cast<float>((packedColor >> shift) & 255) / 255.0f;
+    };
+    glClearColor(channel(0), channel(8), channel(16), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     ++clearFillCount;
     return;
   }

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
-#include "framework/graphics/backbuffer.h"
 #include "framework/runtime/string.h"
 
 class gxtkSurface;
@@ -32,8 +30,6 @@ class gxtkGraphics {
   static constexpr int kLines = 2;
   static constexpr int kTriangles = 3;
   static constexpr int kQuads = 4;
-  // The stencil bits a window asks for: the mask of SetScissorRects.
-  static constexpr int kStencilBits = 8;
 
   // Takes the back-buffer size the platform last reported.
   gxtkGraphics();
@@ -86,13 +82,6 @@ class gxtkGraphics {
   virtual void SetBlend(int mode);
   // Window pixels, y downward. The whole window turns the scissor test off.
   virtual void SetScissor(int x, int y, int w, int h);
-  // Limits what follows to the union of `rects` (window pixels, y downward, none empty),
-  // until the next SetScissor: the scissor box is their bounding box and a stencil mask
-  // keeps out the pixels of the box that no rectangle covers, so that primitives reaching
-  // several rectangles are one draw. A clear (DrawRect's, see fillAsClear) clears each
-  // rectangle. False, with the scissor left as it was, when the framebuffer has no
-  // stencil buffer: the caller then draws each rectangle under its own scissor.
-  bool SetScissorRects(std::span<const BackbufferRect> rects);
   // Points are transformed as they are queued, so a new matrix never flushes.
   virtual void SetMatrix(float a, float b, float c, float d, float tx, float ty);
 
@@ -156,11 +145,6 @@ class gxtkGraphics {
     x = a * px + c * y + tx;
     y = b * px + d * y + ty;
   }
-  // Clears the colour buffer to the colour of packedColor within the scissor box, or
-  // within each rectangle of the stencil mask.
-  void ClearToPackedColor();
-  // Whether the current context's framebuffer has stencil bits (asked once a context).
-  bool HasStencil();
   // Queues a textured quad at (x, y, w, h) showing texels (u0, v0)-(u1, v1), already
   // scaled to texture coordinates.
   void TexturedQuad(const std::shared_ptr<gxtkSurface>& surface, float x, float y, float w, float h, float u0,
@@ -175,22 +159,15 @@ class gxtkGraphics {
   bool transformed = false;
   bool additiveBlend = false;  // the blend function in force: (1, 1) or (1, 1 - src alpha)
   bool scissored = false;      // the scissor test is on
-  // The rectangles of the stencil mask in force (SetScissorRects); empty: no mask.
-  std::vector<BackbufferRect> maskRects;
-  BackbufferRect maskBox;
-  // The value the mask's pixels hold this time: each mask takes the next, so stencil
-  // values left by earlier masks never match; wrapping round clears the whole buffer.
-  int maskValue = 0;
-  int stencilContext = 0;  // the context generation stencilBits was asked in
-  int stencilBits = 0;
-  unsigned int lastFlushTexture = 0;  // textureSwitchCount's previous flush (0: none)
-  bool anyFlushThisFrame = false;
   std::array<gxtkVertex, kMaxVertices> vertexBuffer{};
   // The six indices of each quad's two triangles, so a batch of up to 256 quads is one
   // indexed draw.
   std::array<std::uint16_t, kMaxQuads * 6> quadIndices{};
   int batchKind = 0;
   int batchCount = 0;
+  // The texture of the frame's previous flush (0: none), for textureSwitchCount.
+  unsigned int lastFlushTexture = 0;
+  bool anyFlushThisFrame = false;
   // Untextured primitives keep GL's texturing off rather than sampling a white texel:
   // it would spare llvmpipe two pixel programs (about 0.3 MiB) but sampling a texel per
   // pixel doubles the CPU of large translucent fills (the pause screen's shade).

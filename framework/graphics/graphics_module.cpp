@@ -99,10 +99,6 @@ void SetScissor(float x, float y, float w, float h) {
   }
 }
 
-bool SetScissorRects(std::span<const BackbufferRect> rects) {
-  return renderDevice && renderDevice->SetScissorRects(rects);
-}
-
 void SetFont(std::shared_ptr<Image> font, int firstChar) {
   if (!font) {
     if (!context->builtinFont)

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "framework/graphics/backbuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/runtime/angles.h"
 #include "framework/runtime/string.h"
@@ -57,9 +56,6 @@ void SetColor(float r, float g, float b);
 void SetAlpha(float alpha);
 void SetBlend(int blend);
 void SetScissor(float x, float y, float w, float h);
-// Draws what follows within the union of `rects` as one pass, until the next SetScissor
-// (gxtkGraphics::SetScissorRects); false when the device cannot, and nothing changed.
-bool SetScissorRects(std::span<const BackbufferRect> rects);
 // Null selects the built-in font "kesh_font.png" (96 characters from 32, padded cells),
 // loaded on first use; when it cannot be loaded there is no font and no message.
 void SetFont(std::shared_ptr<Image> font, int firstChar);

@@ -64,7 +64,7 @@ WindowSize StartWindowSize(float contentScale, int desktopWidth, int desktopHeig
 
 void BBGlfwGame::Run() {
   const WindowSize size = ScaledStartWindow();
-  SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, gxtkGraphics::kStencilBits, false);
+  SetGlfwWindow(size.width, size.height, 8, 8, 8, 0, 0, 0, false);
   PresentStartFrame();
   StartGameTimedFrom(Time());
   while (LoopPass()) {

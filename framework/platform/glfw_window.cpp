@@ -143,7 +143,7 @@ int BBGlfwGame::GetDeviceHeight() {
 }
 
 void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
-  SetGlfwWindow(width, height, 8, 8, 8, 0, 0, gxtkGraphics::kStencilBits, (flags & 1) != 0);
+  SetGlfwWindow(width, height, 8, 8, 8, 0, 0, 0, (flags & 1) != 0);
 }
 
 void BBGlfwGame::SetSwapInterval(int interval) {

@@ -146,18 +146,11 @@ void DrawList::Render(int W, int H) {
     // Pixels outside the damage already show this frame; the scissor keeps every
     // pixel inside it exactly as a whole redraw would leave it.
     std::vector<BackbufferRect> repainted;
-    for (const DamageRect& r : redraw.rects) repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
-    // Under one mask, records that reach several rectangles are drawn once and runs of
-    // records on one texture stay one draw.
-    if (repainted.size() > 1 && SetScissorRects(repainted)) {
-      DrawFrame(W, H, std::span<const DamageRect>(redraw.rects));
-    } else {
-      for (std::size_t i = 0; i < repainted.size(); ++i) {
-        const BackbufferRect& r = repainted[i];
-        SetScissor(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-                   static_cast<float>(r.h));
-        DrawFrame(W, H, &redraw.rects[i]);
-      }
+    for (const DamageRect& r : redraw.rects) {
+      repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+      SetScissor(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+                 static_cast<float>(r.y1 - r.y0));
+      DrawFrame(W, H, &r);
     }
     if (!repainted.empty()) SetScissor(0, 0, static_cast<float>(W), static_cast<float>(H));
     SetRepainted(std::move(repainted));
@@ -166,10 +159,6 @@ void DrawList::Render(int W, int H) {
 }
 
 void DrawList::DrawFrame(int W, int H, const DamageRect* clip) {
-  DrawFrame(W, H, clip ? std::span<const DamageRect>(clip, 1) : std::span<const DamageRect>());
-}
-
-void DrawList::DrawFrame(int W, int H, std::span<const DamageRect> clips) {
   // The background covers the window one pixel beyond each edge. Nothing else clears the
   // screen, so a background alpha below 1 lets the previous picture show through.
   SetColor(backgroundRed, backgroundGreen, backgroundBlue);
@@ -183,11 +172,7 @@ void DrawList::DrawFrame(int W, int H, std::span<const DamageRect> clips) {
   // selector says; the matrix stays identity outside DrawImage2.
   const std::span<const DrawRecord> records = DrawnRecords();
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (!clips.empty() && std::none_of(clips.begin(), clips.end(), [&](const DamageRect& clip) {
-          return recordBounds[i].Intersects(clip);
-        })) {
-      continue;
-    }
+    if (clip && !recordBounds[i].Intersects(*clip)) continue;
     const DrawRecord& rec = records[i];
     SetAlpha(rec.alpha);
     SetColor(rec.red, rec.green, rec.blue);

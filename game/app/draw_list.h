@@ -60,9 +60,8 @@ class DrawList {
   // What this render repaints: the damage since the frame the back buffer shows (its
   // age, as the platform reported it), or the whole window. Records this frame's damage.
   Damage PlanRedraw(int deviceWidth, int deviceHeight);
-  // Draws the frame: the whole window, or only the damage: one pass over the records
-  // under a mask of all its rectangles where the device has one, else DrawFrame for each
-  // rectangle under a scissor.
+  // Draws the frame: the whole window, or only the damage (DrawFrame for each rectangle
+  // under a scissor).
   void Render(int deviceWidth, int deviceHeight);
   // The records in the list that the replay draws: every whole one that fits.
   int WholeRecords() const;
@@ -70,8 +69,6 @@ class DrawList {
   // The background and the records, within `clip` (only the records that reach it)
   // or everywhere when it is null.
   void DrawFrame(int deviceWidth, int deviceHeight, const DamageRect* clip);
-  // The same within the union of `clips`: the records that reach any of them.
-  void DrawFrame(int deviceWidth, int deviceHeight, std::span<const DamageRect> clips);
 
   std::array<DrawRecord, kDrawListRecords> drawList{};
   int recordCount = 0;  // records in use

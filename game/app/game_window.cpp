@@ -1,18 +1,15 @@
 #include "game/app/game_window.h"
 
 #include "framework/app/app_module.h"
-#include "framework/graphics/graphics_device.h"
 #include "game/globals.h"
 
 void GameWindow::FullscreenFlip() {
   BBVideoMode desktop = _game->DesktopVideoMode();
   fullscreen = !fullscreen;
   if (fullscreen) {
-    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0,
-                      gxtkGraphics::kStencilBits, true);
+    _game->OpenWindow(desktop.width, desktop.height, desktop.red, desktop.green, desktop.blue, 0, 0, 0, true);
   } else {
-    _game->OpenWindow(kDesignWidth, kDesignHeight, desktop.red, desktop.green, desktop.blue, 0, 0,
-                      gxtkGraphics::kStencilBits, false);
+    _game->OpenWindow(kDesignWidth, kDesignHeight, desktop.red, desktop.green, desktop.blue, 0, 0, 0, false);
   }
 }
 

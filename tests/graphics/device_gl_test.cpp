@@ -90,41 +90,6 @@ TEST_F(Device, TheScissorClipsInWindowPixelsAndTheWholeWindowSwitchesItOff) {
   EXPECT_EQ(open.Rgb(kW - 1, kH - 1), 0x00ff00);
 }
 
-TEST_F(Device, ScissorRectsDrawTheirUnionInOneDrawAndLaterMasksIgnoreEarlierOnes) {
-  device.Cls(0, 0, 0);
-  const std::vector<BackbufferRect> rects = {{4, 10, 20, 6}, {40, 30, 10, 10}};
-  ASSERT_TRUE(device.SetScissorRects(rects)) << "the test window has a stencil buffer";
-  device.SetColor(255, 0, 0);
-  device.DrawRect(-1, -1, kW + 2, kH + 2);  // drawn as a clear of each rectangle
-  const long long flushes = device.flushCount;
-  device.SetColor(0, 255, 0);
-  device.DrawRect(0, 12, kW, 20);  // rows 12..31: into both rectangles
-  Shot masked = ReadWindow(device);
-  EXPECT_EQ(device.flushCount - flushes, 1);
-  EXPECT_EQ(masked.Rgb(4, 10), 0xff0000);
-  EXPECT_EQ(masked.Rgb(23, 12), 0x00ff00);
-  EXPECT_EQ(masked.Rgb(45, 31), 0x00ff00);
-  EXPECT_EQ(masked.Rgb(49, 39), 0xff0000);
-  // Inside the rectangles' bounding box but in neither, and outside the box.
-  for (auto [x, y] : {std::pair{30, 20}, {10, 25}, {45, 20}, {3, 12}, {50, 35}, {10, 40}}) {
-    EXPECT_EQ(masked.Rgb(x, y), 0) << x << "," << y;
-  }
-
-  const std::vector<BackbufferRect> corner = {{0, 40, 4, 4}, {60, 0, 4, 4}};
-  ASSERT_TRUE(device.SetScissorRects(corner));
-  device.SetColor(0, 0, 255);
-  device.DrawRect(1, 1, kW - 2, kH - 2);
-  device.SetScissor(0, 0, kW, kH);
-  device.SetColor(255, 255, 255);
-  device.DrawPoint(30, 20);  // no mask any more
-  Shot second = Finish();
-  EXPECT_EQ(second.Rgb(2, 41), 0x0000ff);
-  EXPECT_EQ(second.Rgb(61, 2), 0x0000ff);
-  EXPECT_EQ(second.Rgb(45, 35), 0xff0000) << "the earlier mask's pixels are outside this one";
-  EXPECT_EQ(second.Rgb(23, 12), 0x00ff00);
-  EXPECT_EQ(second.Rgb(30, 20), 0xffffff);
-}
-
 TEST_F(Device, ClsDropsThePrimitivesStillQueued) {
   device.SetColor(255, 0, 0);
   device.DrawRect(0, 0, kW, kH);
