@@ -10,6 +10,9 @@
 #   - draw calls per drawn frame on each screen and the loop pass in play (render + swap +
 #     updates; one update at 60 per second leaves 16.7 ms): the median of the per-second
 #     medians, the worst per-second 99th percentile and the longest pass;
+#   - texture switches per drawn frame in play, and the key-to-screen latency in play:
+#     from each Left or Right press (XTest, through xdotool) to the first presented frame
+#     that shows the piece moved, p50/p99 over the presses;
 #   - peak resident memory (VmHWM), and the share above a bare GLFW window with a GL
 #     context of the same size (bench/gl_baseline, measured in the same run, in turns with
 #     the games; its row gives its own launch to first visible window).
@@ -29,7 +32,7 @@ while [ $# -gt 0 ]; do
     --display) disp=:${2#:}; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -59,6 +62,10 @@ ticks=$(getconf CLK_TCK)
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{print $14+$15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 hold() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.3; }
+# The same, noting when the press reached the X server (xdotool has sent it through XTest
+# when it returns; without --delay 0 it would wait 12 ms after sending) in $work/presses,
+# for the key-to-screen latency.
+hold_noted() { xdotool keydown --delay 0 "$1"; now_ms >>"$work/presses"; sleep 0.12; xdotool keyup "$1"; sleep 0.3; }
 
 # A window to take the focus away from the game (the game then suspends itself).
 xclock -geometry 100x100+1800+0 >/dev/null 2>&1 &
@@ -77,7 +84,7 @@ phase() {
   t0=$(now_ms); a=$(cpu_ticks "$pid")
   if [ "$name" = play ]; then
     local end=$((SECONDS + secs))
-    while [ $SECONDS -lt $end ]; do hold Left; hold Right; done
+    while [ $SECONDS -lt $end ]; do hold_noted Left; hold_noted Right; done
   else
     sleep "$secs"
   fi
@@ -129,6 +136,29 @@ passq() {
   ' "$stats"
 }
 
+# keyq: "p50/p99 n" of the key-to-screen latency in play (ms): from each noted press to the
+# first presented frame that shows the piece moved (the game's piece_shown event, written
+# with the time after that frame's swap: a step draws the piece where it was, sliding into
+# its new column from the next update on). A press whose piece could not move (a wall, a
+# landing) has no such frame within 200 ms and is not counted; n is the number counted.
+keyq() {
+  awk '
+    FNR == NR { press[++np] = $1 + 0; next }
+    /event=piece_shown/ { split($1, kv, "="); ev[++ne] = kv[2] + 0 }
+    END {
+      j = 1
+      for (i = 1; i <= np; i++) {
+        while (j <= ne && ev[j] < press[i]) j++
+        if (j <= ne && ev[j] - press[i] <= 200) lat[++n] = ev[j] - press[i]
+      }
+      if (!n) { print "NA"; exit }
+      for (i = 2; i <= n; i++) for (k = i; k > 1 && lat[k - 1] > lat[k]; k--) { x = lat[k]; lat[k] = lat[k - 1]; lat[k - 1] = x }
+      r99 = int(0.99 * (n - 1) + 1.5)
+      printf "%d/%d %d\n", lat[int((n + 1) / 2)], lat[r99], n
+    }
+  ' "$work/presses" "$stats"
+}
+
 # visible_wait PID TITLE: waits (polling every 10 ms, up to 4 s) for the process's window.
 visible_wait() {
   local w=
@@ -165,6 +195,7 @@ run() {
   home=$(mktemp -d "$work/home.XXXX")
   stats="$home/stats.txt"
   : >"$work/phases"
+  : >"$work/presses"
   t0=$(now_ms)
   (cd "$home" && FROBBLE_STATS="$stats" exec "$exe" >"$home/out.log" 2>&1) &
   pid=$!
@@ -208,22 +239,26 @@ run() {
     eval "from_$p=$t_from to_$p=$t_to"
   done
   local draws="$(field draws_per_frame "$from_menu" "$to_menu" avg)/$(field draws_per_frame "$from_play" "$to_play" avg)/$(field draws_per_frame "$from_pause" "$to_pause" avg)"
-  local passmax fps
+  local switches passmax fps key
+  switches=$(field texture_switches_per_frame "$from_play" "$to_play" avg)
+  key=$(keyq)
   passmax="$(passq "$from_play" "$to_play")/$(field pass_ms_max "$from_play" "$to_play" max)"
   fps=$(field presented "$from_play" "$to_play" avg)
   local base=${base_peak[$size]:-0} share=NA
   [ -n "$peak" ] && share=$(echo "scale=1; $peak - $base" | bc)
-  printf '%-22s %-9s %7s %7s %7s %s %-15s %11s %6s %7s %6s %4s\n' "$(basename "$(dirname "$exe")")/$(basename "$exe")" \
-    "$size" "$visible" "${first:-NA}" "${menu:-NA}" "$(printf '%6s %6s %6s %6s' $row)" "$draws" "$passmax" "$fps" \
-    "${peak:-NA}" "$share" "$status"
+  printf '%-22s %-9s %7s %7s %7s %s %-15s %6s %11s %6s %7s %6s %4s %s\n' "$(basename "$(dirname "$exe")")/$(basename "$exe")" \
+    "$size" "$visible" "${first:-NA}" "${menu:-NA}" "$(printf '%6s %6s %6s %6s' $row)" "$draws" "${switches:-NA}" "$passmax" "$fps" \
+    "${peak:-NA}" "$share" "$status" "$key"
 }
 
 declare -A base_peak
 [ -x "$baseline" ] || echo "bench_game.sh: no $baseline: shares are against 0" >&2
 echo "cpu columns: CPU seconds per minute (all threads); draws: per drawn frame menu/play/pause;"
+echo "tex_sw: texture switches per drawn frame in play (flushes on another texture than the one before);"
 echo "pass p50/p99/max: render+swap+updates in play (ms; see the header); fps: frames presented per second in play"
-printf '%-22s %-9s %7s %7s %7s %6s %6s %6s %6s %-15s %11s %6s %7s %6s %4s\n' game size visible first menu \
-  menu_c play_c pause_c susp_c draws pass_p50/p99/max fps peak_MiB share exit
+echo "key p50/p99 n: key press (XTest) to the first presented frame after the piece moved, ms, over n presses"
+printf '%-22s %-9s %7s %7s %7s %6s %6s %6s %6s %-15s %6s %11s %6s %7s %6s %4s %s\n' game size visible first menu \
+  menu_c play_c pause_c susp_c draws tex_sw pass_p50/p99/max fps peak_MiB share exit "key p50/p99 n"
 for r in $(seq "$rounds"); do
   for size in 640x480 1920x1080; do
     [ -x "$baseline" ] && run_baseline "$size"

@@ -1,6 +1,7 @@
 // The FROBBLE_STATS writer. A line per second of wall time:
 //   t_ms=<wall clock> frames=<renders> presented=<swaps> updates=<n>
 //   draws_per_frame=<device flushes per drawn frame> gl_draws_per_frame=<GL draw calls>
+//   texture_switches_per_frame=<flushes on another texture than the flush before>
 //   update_ms=<avg>/<max> render_ms=<avg>/<max> swap_ms=<avg>/<max> pass_ms_max=<max>
 //   pass_ms=<median>/<99th percentile> cpu_ms=<process CPU time in the interval, all threads>
 // and event lines "t_ms=<wall clock> event=<name>".
@@ -63,20 +64,18 @@ void FrameStats::Update(double seconds) {
 }
 
 void FrameStats::Render(double renderSeconds, double swapSeconds, bool wasPresented, long long flushTotal,
-                        long long glDrawTotal) {
+                        long long glDrawTotal, long long switchTotal) {
   ++renders;
   renderSum += renderSeconds;
   renderMax = std::max(renderMax, renderSeconds);
   // The device counts from its creation; the first render only sets the base.
-  if (lastFlushes >= 0) {
-    flushes += flushTotal - lastFlushes;
-    glDraws += glDrawTotal - lastGlDraws;
-  } else {
-    flushes += flushTotal;
-    glDraws += glDrawTotal;
-  }
+  const bool first = lastFlushes < 0;
+  flushes += flushTotal - (first ? 0 : lastFlushes);
+  glDraws += glDrawTotal - (first ? 0 : lastGlDraws);
+  switches += switchTotal - (first ? 0 : lastSwitches);
   lastFlushes = flushTotal;
   lastGlDraws = glDrawTotal;
+  lastSwitches = switchTotal;
   if (wasPresented) {
     ++presented;
     swapSum += swapSeconds;
@@ -110,18 +109,19 @@ void FrameStats::WriteLine() {
   const auto avgMs = [](double sum, int n) { return n > 0 ? sum * 1000 / n : 0.0; };
   std::fprintf(out,
                "t_ms=%lld frames=%d presented=%d updates=%d draws_per_frame=%.1f gl_draws_per_frame=%.1f "
-               "update_ms=%.3f/%.3f render_ms=%.3f/%.3f swap_ms=%.3f/%.3f pass_ms_max=%.3f pass_ms=%.3f/%.3f "
+               "texture_switches_per_frame=%.1f update_ms=%.3f/%.3f render_ms=%.3f/%.3f swap_ms=%.3f/%.3f "
+               "pass_ms_max=%.3f pass_ms=%.3f/%.3f "
                "cpu_ms=%.0f\n",
                WallMillis(), renders, presented, updates, static_cast<double>(flushes) / drawn,
-               static_cast<double>(glDraws) / drawn, avgMs(updateSum, updates), updateMax * 1000,
-               avgMs(renderSum, renders), renderMax * 1000, avgMs(swapSum, presented), swapMax * 1000,
-               passMax * 1000, Quantile(passTimes, 0.5) * 1000, Quantile(passTimes, 0.99) * 1000,
-               (cpu - cpuAtStart) * 1000);
+               static_cast<double>(glDraws) / drawn, static_cast<double>(switches) / drawn,
+               avgMs(updateSum, updates), updateMax * 1000, avgMs(renderSum, renders), renderMax * 1000,
+               avgMs(swapSum, presented), swapMax * 1000, passMax * 1000, Quantile(passTimes, 0.5) * 1000,
+               Quantile(passTimes, 0.99) * 1000, (cpu - cpuAtStart) * 1000);
   std::fflush(out);
   cpuAtStart = cpu;
   intervalStart = Clock::now();
   updates = renders = presented = 0;
-  flushes = glDraws = 0;
+  flushes = glDraws = switches = 0;
   updateSum = updateMax = renderSum = renderMax = swapSum = swapMax = passMax = 0;
   passTimes.clear();
 }

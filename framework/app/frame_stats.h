@@ -24,8 +24,10 @@ class FrameStats {
   // One update took `seconds`.
   void Update(double seconds);
   // One render: its time, the buffer swap's (0 when the frame was not presented), and the
-  // device's flush and GL draw-call counters after it (totals since the device was made).
-  void Render(double renderSeconds, double swapSeconds, bool presented, long long flushes, long long glDraws);
+  // device's flush, GL draw-call and texture-switch counters after it (totals since the
+  // device was made).
+  void Render(double renderSeconds, double swapSeconds, bool presented, long long flushes, long long glDraws,
+              long long textureSwitches);
   // The work of one loop pass (render, swap and updates, without the sleep and the event
   // pump); ends the pass and writes the line when a second has gone by.
   void PassEnd(double workSeconds);
@@ -45,10 +47,10 @@ class FrameStats {
   Clock::time_point intervalStart;
   std::vector<const char*> pendingEvents;  // names are string literals
   bool anyPresented = false;
-  long long lastFlushes = -1, lastGlDraws = -1;
+  long long lastFlushes = -1, lastGlDraws = -1, lastSwitches = -1;
   // Totals and maxima of the current interval.
   int updates = 0, renders = 0, presented = 0;
-  long long flushes = 0, glDraws = 0;
+  long long flushes = 0, glDraws = 0, switches = 0;
   double updateSum = 0, updateMax = 0;
   double renderSum = 0, renderMax = 0;
   double swapSum = 0, swapMax = 0;

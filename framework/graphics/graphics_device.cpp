@@ -103,6 +103,7 @@ int gxtkGraphics::BeginRender() {
   additiveBlend = false;
   glDisable(GL_TEXTURE_2D);
   batchCount = 0;
+  anyFlushThisFrame = false;
   return 1;
 }
 
@@ -217,6 +218,10 @@ void gxtkGraphics::Flush() {
     glEnable(GL_TEXTURE_2D);
     batchSurface->Bind();
   }
+  const unsigned int texture = textured ? batchSurface->Texture() : 0;
+  if (anyFlushThisFrame && texture != lastFlushTexture) ++textureSwitchCount;
+  anyFlushThisFrame = true;
+  lastFlushTexture = texture;
   switch (batchKind) {
     case kPoints:
       glDrawArrays(GL_POINTS, 0, batchCount);

@@ -130,6 +130,9 @@ class gxtkGraphics {
   bool fillAsClear = true;
   // Rectangles drawn as clears since the device was made.
   long long clearFillCount = 0;
+  // Flushes whose texture (none counts as one) differs from the flush before it in the
+  // frame: what makes the software driver copy its texture state.
+  long long textureSwitchCount = 0;
 
  private:
   void TakeBackbufferSize();
@@ -162,6 +165,9 @@ class gxtkGraphics {
   std::array<std::uint16_t, kMaxQuads * 6> quadIndices{};
   int batchKind = 0;
   int batchCount = 0;
+  // The texture of the frame's previous flush (0: none), for textureSwitchCount.
+  unsigned int lastFlushTexture = 0;
+  bool anyFlushThisFrame = false;
   // Untextured primitives keep GL's texturing off rather than sampling a white texel:
   // it would spare llvmpipe two pixel programs (about 0.3 MiB) but sampling a texel per
   // pixel doubles the CPU of large translucent fills (the pause screen's shade).

@@ -132,7 +132,8 @@ void BBGlfwGame::StatsRender(FrameStats& stats) {
   const auto t2 = FrameStats::Clock::now();
   const gxtkGraphics* device = GetGraphicsDevice();
   stats.Render(FrameStats::Seconds(t0, t1), FrameStats::Seconds(t1, t2), presented,
-               device ? device->flushCount : 0, device ? device->drawCallCount : 0);
+               device ? device->flushCount : 0, device ? device->drawCallCount : 0,
+               device ? device->textureSwitchCount : 0);
   passWork = FrameStats::Seconds(t0, t2);
 }
 

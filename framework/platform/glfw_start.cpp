@@ -89,7 +89,7 @@ void BBGlfwGame::PresentStartFrame() {
   const auto t0 = FrameStats::Clock::now();
   SwapBuffers();
   if (FrameStats* stats = FrameStats::Active()) {
-    stats->Render(0, FrameStats::Seconds(t0, FrameStats::Clock::now()), true, 0, 0);
+    stats->Render(0, FrameStats::Seconds(t0, FrameStats::Clock::now()), true, 0, 0, 0);
   }
 }
 

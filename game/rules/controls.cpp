@@ -59,6 +59,9 @@ void Play::MoveSideways(Services& s) {
   const bool left = s.input.PlayKey(Action::kLeft, 1, 0) != 0;
   const bool right = s.input.PlayKey(Action::kRight, 1, 0) != 0;
 
+  // A step leaves the piece drawn where it was (a whole column of slide); the first frame
+  // that shows it moved is the one after this update, which benchmarks time keys by.
+  if (std::fabs(p.slideX) == 1) FrameStatsEvent("piece_shown");
   if (p.slideX > 0) p.slideX = std::max(0.0f, p.slideX - kSlideStep);
   if (p.slideX < 0) p.slideX = std::min(0.0f, p.slideX + kSlideStep);
   p.moveTimer = p.moveTimer - 1 >= 1 ? p.moveTimer - 1 : 0;

@@ -179,6 +179,24 @@ TEST_F(Device, BatchesBreakWhenFullOrWhenTheKindChanges) {
   }
 }
 
+TEST_F(Device, TextureSwitchesCountFlushesOnAnotherTextureThanTheFlushBeforeInTheFrame) {
+  const auto a = device.CreateSurface(4, 4), b = device.CreateSurface(4, 4);
+  device.DrawRect(0, 0, 1, 1);  // untextured: the frame's first flush
+  device.DrawSurface(a, 0, 0);  // 1
+  device.DrawLine(0, 0, 1, 1);  // 2: untextured again
+  device.DrawSurface(a, 4, 0);  // 3
+  device.SetBlend(1);           // flushes; the next batch keeps the texture
+  device.DrawSurface(a, 8, 0);  // no switch
+  device.DrawSurface(b, 0, 4);  // 4
+  device.EndRender();
+  EXPECT_EQ(device.flushCount, 6);
+  EXPECT_EQ(device.textureSwitchCount, 4);
+  device.BeginRender();
+  device.DrawRect(0, 0, 1, 1);  // after b, but the first flush of its frame
+  device.EndRender();
+  EXPECT_EQ(device.textureSwitchCount, 4);
+}
+
 TEST_F(Device, WithFlushOnEveryBlendEachSetBlendCostsADrawCall) {
   device.flushOnEveryBlend = true;
   for (int i = 0; i < 10; ++i) {
