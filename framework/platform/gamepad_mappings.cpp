@@ -15,6 +15,7 @@
 
 #include "framework/app/data_path.h"
 #include "framework/app/text_codec.h"
+#include "framework/runtime/trim.h"
 
 namespace {
 
@@ -77,13 +78,6 @@ bool IsInput(std::string_view v) {
     return false;
   }
   return i == v.size();
-}
-
-std::string_view Trim(std::string_view s) {
-  const char* space = " \t\r";
-  std::size_t b = s.find_first_not_of(space);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
 // What the elements after the GUID and the name mean to GLFW's parser, which reads them

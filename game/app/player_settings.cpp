@@ -10,6 +10,7 @@
 #include "framework/app/data_path.h"
 #include "framework/app/state_file.h"
 #include "framework/input/key_names.h"
+#include "framework/runtime/trim.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ constexpr std::size_t kMaxLineLength = 199;
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
-}
-
-std::string_view Trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // Adds one name of a binding list; empty when it names a key or pad button, else why not.
