@@ -40,20 +40,28 @@ class FaultE2E : public ::testing::Test {
 // Each key waits for the screen it is meant for.
 void PlayALittle(GameProcess& game, OtherWindow& other) {
   game.Focus();
-  ASSERT_TRUE(WaitUntil([&] { return game.Screen() != "loading" && !game.Screen().empty(); }, 60))
-      << "the loader did not finish";
   Shot seen;
   // Not in the game's folder, which the test may have made read-only.
   const std::string shot =
       (fs::temp_directory_path() / ("frobble-" + std::to_string(game.Pid()) + "-seen.png")).string();
-  if (game.Screen() == "menu") {
-    ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::MenuInPlace)) << "no menu";
-    ASSERT_TRUE(game.KeyToScreen("Return", "play")) << game.Screen();
-  } else if (game.Screen() == "pause") {
-    ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::PauseInPlace)) << "no pause menu";
-    ASSERT_TRUE(game.KeyToScreen("Escape", "play")) << game.Screen();
+  // The loader runs again whenever the window's size changes: should it come back while
+  // the test is on its way to play, the test starts again from the screen it leaves.
+  const auto settled = [&] {
+    const std::string screen = game.Screen();
+    return screen == "menu" || screen == "pause" || screen == "play" || !game.Running();
+  };
+  for (int attempt = 0; attempt < 3 && game.Screen() != "play"; ++attempt) {
+    ASSERT_TRUE(WaitUntil(settled, 60)) << "the loader did not finish\n" << game.StatsWritten();
+    const std::string screen = game.Screen();
+    if (screen == "menu") {
+      ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::MenuInPlace)) << "no menu";
+      game.KeyToScreen("Return", "play");
+    } else if (screen == "pause") {
+      ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::PauseInPlace)) << "no pause menu";
+      game.KeyToScreen("Escape", "play");
+    }
   }
-  ASSERT_EQ(game.Screen(), "play");
+  ASSERT_EQ(game.Screen(), "play") << game.StatsWritten();
   for (const char* key : {"Left", "z", "Right", "x", "space", "a", "d", "Down"}) game.Key(key);
   ASSERT_TRUE(game.KeyToScreen("Escape", "pause")) << game.Screen();
   ASSERT_TRUE(game.ScreenshotWhen(shot, seen, screens::PauseInPlace)) << "no pause menu";

@@ -187,9 +187,17 @@ bool GameProcess::ScreenshotWhen(const std::string& pngPath, Shot& shot,
       seconds, 0.05);
 }
 
+std::string GameProcess::StatsWritten() {
+  // The game may be writing a line as we read: a line counts once its newline is there,
+  // so that "event=screen_lo" is never taken for a screen.
+  std::string stream = ReadFile(statsPath_);
+  stream.resize(stream.find_last_of('\n') + 1);  // npos + 1 == 0: nothing complete yet
+  return stream;
+}
+
 std::vector<std::string> GameProcess::StatsLines() {
   std::vector<std::string> lines;
-  std::istringstream in(ReadFile(statsPath_));
+  std::istringstream in(StatsWritten());
   std::string line;
   while (std::getline(in, line)) {
     if (line.find(" event=") == std::string::npos) lines.push_back(line);
@@ -215,7 +223,7 @@ std::vector<std::string> EventNames(const std::string& stream) {
 
 int GameProcess::EventCount(const std::string& name) {
   int count = 0;
-  for (const std::string& e : EventNames(ReadFile(statsPath_))) count += e == name;
+  for (const std::string& e : EventNames(StatsWritten())) count += e == name;
   return count;
 }
 
@@ -238,11 +246,11 @@ std::string LatestEvent(const std::string& stream, const std::string& prefix) {
 }  // namespace
 
 std::string GameProcess::Screen() {
-  return LatestEvent(ReadFile(statsPath_), "screen_");
+  return LatestEvent(StatsWritten(), "screen_");
 }
 
 std::string GameProcess::FocusReported() {
-  return LatestEvent(ReadFile(statsPath_), "focus_");
+  return LatestEvent(StatsWritten(), "focus_");
 }
 
 bool GameProcess::WaitForScreen(const std::string& screen, double seconds) {

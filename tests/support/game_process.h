@@ -79,6 +79,8 @@ class GameProcess {
   bool KeyToExit(const std::string& key, int& status, double seconds = 30);
   // The statistics lines (not events) written so far.
   std::vector<std::string> StatsLines();
+  // The stats stream up to its last complete line.
+  std::string StatsWritten();
   // Sends the window manager's close request (what a title-bar close button does).
   void RequestClose();
 
