@@ -199,6 +199,32 @@ Damage MergeDamage(std::span<const DamageRect> rects, int width, int height) {
   return {false, std::move(kept)};
 }
 
+bool Contains(const DamageRect& outer, const DamageRect& inner) {
+  return !inner.Empty() && inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 &&
+         inner.y1 <= outer.y1;
+}
+
+std::vector<DamageRect> Disjoint(std::span<const DamageRect> rects) {
+  std::vector<DamageRect> out;
+  for (const DamageRect& in : rects) {
+    if (in.Empty()) continue;
+    // A union can reach rectangles its parts did not: merge until it overlaps none.
+    DamageRect r = in;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!out[i].Intersects(r)) continue;
+        r = Union(r, out[i]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        merged = true;
+        break;
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
 void DamageHistory::Push(Damage damage) {
   newest = (newest + 1) % kFrames;
   entries[static_cast<std::size_t>(newest)] = std::move(damage);

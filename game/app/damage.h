@@ -64,6 +64,13 @@ inline constexpr double kFullShare = 0.6;
 
 Damage MergeDamage(std::span<const DamageRect> rects, int width, int height);
 
+// Whether `outer` holds every pixel of `inner`.
+bool Contains(const DamageRect& outer, const DamageRect& inner);
+
+// The rectangles with every overlapping pair merged into their union, until none
+// overlap: the damage replay draws a record once in each rectangle it reaches.
+std::vector<DamageRect> Disjoint(std::span<const DamageRect> rects);
+
 // The damage of the frames drawn last, newest first, so that a back buffer drawn `age`
 // frames ago can be brought up to date.
 class DamageHistory {

@@ -142,25 +142,21 @@ void DrawList::Render(int W, int H) {
   UpdateScale(W, H);
   const Damage redraw = PlanRedraw(W, H);
   if (redraw.full) {
-    DrawFrame(W, H, nullptr);
+    DrawFrame(W, H);
     SetRepaintedWhole();
   } else {
-    // Pixels outside the damage already show this frame; the scissor keeps every
-    // pixel inside it exactly as a whole redraw would leave it.
+    // Pixels outside the damage already show this frame; inside it every pixel is drawn
+    // exactly as a whole redraw would draw it.
+    const std::vector<DamageRect> rects = Disjoint(redraw.rects);
     std::vector<BackbufferRect> repainted;
-    for (const DamageRect& r : redraw.rects) {
-      repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
-      SetScissor(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
-                 static_cast<float>(r.y1 - r.y0));
-      DrawFrame(W, H, &r);
-    }
-    if (!repainted.empty()) SetScissor(0, 0, static_cast<float>(W), static_cast<float>(H));
+    for (const DamageRect& r : rects) repainted.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    if (!rects.empty()) DrawDamage(W, H, rects);
     SetRepainted(std::move(repainted));
   }
   RememberDrawnFrame(W, H);
 }
 
-void DrawList::DrawFrame(int W, int H, const DamageRect* clip) {
+void DrawList::DrawFrame(int W, int H) {
   // The background covers the window one pixel beyond each edge. Nothing else clears the
   // screen, so a background alpha below 1 lets the previous picture show through.
   SetColor(backgroundRed, backgroundGreen, backgroundBlue);
@@ -168,41 +164,93 @@ void DrawList::DrawFrame(int W, int H, const DamageRect* clip) {
   DrawRect(-1, -1, static_cast<float>(W + 2), static_cast<float>(H + 2));
   SetColor(255, 255, 255);
   SetAlpha(1);
+  for (const DrawRecord& rec : DrawnRecords()) ReplayRecord(rec);
+}
 
-  const float sx = screenScaleX, sy = screenScaleY;
-  // Replay every whole record. Each is drawn with alpha blending, whatever its blend
-  // selector says; the matrix stays identity outside DrawImage2.
+void DrawList::DrawDamage(int W, int H, std::span<const DamageRect> rects) {
+  const auto scissorTo = [](const DamageRect& r) {
+    SetScissor(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+               static_cast<float>(r.y1 - r.y0));
+  };
+  const DamageRect window{0, 0, W, H};
+  // The background of each rectangle: its pixels exactly, the same bytes as the whole
+  // window's background there.
+  SetColor(backgroundRed, backgroundGreen, backgroundBlue);
+  SetAlpha(backgroundAlpha);
+  for (const DamageRect& r : rects) {
+    DrawRect(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+             static_cast<float>(r.y1 - r.y0));
+  }
+  SetColor(255, 255, 255);
+  SetAlpha(1);
+  // Then the records in list order: one that lies inside a rectangle is drawn once with
+  // no scissor (its pixels are all damage); one that crosses an edge is drawn under the
+  // scissor of each rectangle it reaches. The rectangles do not overlap, so each damaged
+  // pixel is drawn by the records that reach it, once each and in list order, as in a
+  // whole redraw, and runs of records on one texture stay one draw across rectangles.
+  const DamageRect* scissor = nullptr;  // none
   const std::span<const DrawRecord> records = DrawnRecords();
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (clip && !recordBounds[i].Intersects(*clip)) continue;
-    const DrawRecord& rec = records[i];
-    SetAlpha(rec.alpha);
-    SetColor(rec.red, rec.green, rec.blue);
-    SetBlend(0);
-    const float kind = rec.kind;
-    if (kind == kRecordRect) {
-      DrawRect(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
-    } else if (kind == kRecordOval) {
-      DrawEllipse(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
-    } else if (kind == kRecordLine) {
-      DrawLine(sx * rec.x, sy * rec.y, sx * rec.LineX2(), sy * rec.LineY2());
-    } else if (kind == kRecordTriangle) {
-      const std::array<float, 6> points = {sx * rec.x,
-                                           sy * rec.y,
-                                           sx * rec.TriangleX2(),
-                                           sy * rec.TriangleY2(),
-                                           sx * rec.TriangleX3(),
-                                           sy * rec.TriangleY3()};
-      DrawPoly(points);
-    } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
-      const std::shared_ptr<Image>& image = banks_.imageBank[static_cast<std::size_t>(kind)];
-      if (image) {
-        DrawImage2(image, sx * rec.x, sy * rec.y, rec.rotation, rec.sizeX * sx * banks_.imageScale,
-                   rec.sizeY * sy * banks_.imageScale, FrameIndex(rec.frame));
-      }
+    const DamageRect& bounds = recordBounds[i];
+    const DamageRect* inside = nullptr;
+    bool reaches = false;
+    for (const DamageRect& r : rects) {
+      if (!bounds.Intersects(r)) continue;
+      reaches = true;
+      if (Contains(r, bounds)) inside = &r;
     }
-    // Any other code draws nothing; its colour and alpha are set all the same.
+    if (!reaches) continue;
+    if (inside) {
+      // No scissor, or the rectangle it lies in: either leaves all of it drawn.
+      if (scissor && scissor != inside) {
+        scissor = nullptr;
+        scissorTo(window);
+      }
+      ReplayRecord(records[i]);
+      continue;
+    }
+    for (const DamageRect& r : rects) {
+      if (!bounds.Intersects(r)) continue;
+      if (scissor != &r) {
+        scissor = &r;
+        scissorTo(r);
+      }
+      ReplayRecord(records[i]);
+    }
   }
+  if (scissor) scissorTo(window);
+}
+
+void DrawList::ReplayRecord(const DrawRecord& rec) {
+  // Each record is drawn with alpha blending, whatever its blend selector says; the
+  // matrix stays identity outside DrawImage2.
+  const float sx = screenScaleX, sy = screenScaleY;
+  SetAlpha(rec.alpha);
+  SetColor(rec.red, rec.green, rec.blue);
+  SetBlend(0);
+  const float kind = rec.kind;
+  if (kind == kRecordRect) {
+    DrawRect(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
+  } else if (kind == kRecordOval) {
+    DrawEllipse(sx * rec.x, sy * rec.y, rec.sizeX * sx, rec.sizeY * sy);
+  } else if (kind == kRecordLine) {
+    DrawLine(sx * rec.x, sy * rec.y, sx * rec.LineX2(), sy * rec.LineY2());
+  } else if (kind == kRecordTriangle) {
+    const std::array<float, 6> points = {sx * rec.x,
+                                         sy * rec.y,
+                                         sx * rec.TriangleX2(),
+                                         sy * rec.TriangleY2(),
+                                         sx * rec.TriangleX3(),
+                                         sy * rec.TriangleY3()};
+    DrawPoly(points);
+  } else if (kind >= 0 && kind < static_cast<float>(kImageBanks)) {
+    const std::shared_ptr<Image>& image = banks_.imageBank[static_cast<std::size_t>(kind)];
+    if (image) {
+      DrawImage2(image, sx * rec.x, sy * rec.y, rec.rotation, rec.sizeX * sx * banks_.imageScale,
+                 rec.sizeY * sy * banks_.imageScale, FrameIndex(rec.frame));
+    }
+  }
+  // Any other code draws nothing; its colour and alpha are set all the same.
 }
 
 Damage DrawList::PlanRedraw(int W, int H) {

@@ -62,15 +62,18 @@ class DrawList {
   // What this render repaints: the damage since the frame the back buffer shows (its
   // age, as the platform reported it), or the whole window. Records this frame's damage.
   Damage PlanRedraw(int deviceWidth, int deviceHeight);
-  // Draws the frame: the whole window, or only the damage (DrawFrame for each rectangle
-  // under a scissor).
+  // Draws the frame: the whole window, or only the damage.
   void Render(int deviceWidth, int deviceHeight);
   // The records in the list that the replay draws: every whole one that fits.
   int WholeRecords() const;
   std::span<const DrawRecord> DrawnRecords() const;
-  // The background and the records, within `clip` (only the records that reach it)
-  // or everywhere when it is null.
-  void DrawFrame(int deviceWidth, int deviceHeight, const DamageRect* clip);
+  // The background and every record, over the whole window.
+  void DrawFrame(int deviceWidth, int deviceHeight);
+  // The background and the records that reach the damage, within `rects` (which must not
+  // overlap), in one pass over the list.
+  void DrawDamage(int deviceWidth, int deviceHeight, std::span<const DamageRect> rects);
+  // One record through the graphics module, scaled to the window.
+  void ReplayRecord(const DrawRecord& record);
 
   std::array<DrawRecord, kDrawListRecords> drawList{};
   int recordCount = 0;  // records in use
