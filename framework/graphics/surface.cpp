@@ -119,32 +119,36 @@ class SizeOnly : public ImageRowSink {
   int width = 0, height = 0, depth = 0;
 };
 
-// Premultiplies rows and uploads them to the bound texture in strips.
+// Premultiplies rows and uploads them to the bound texture in strips: whole rows, or
+// the columns [bandX, bandX + bandWidth) of each.
 class TextureStrips : public ImageRowSink {
  public:
-  TextureStrips(int w, int h, int d, unsigned int f) : width(w), height(h), depth(d), format(f) {}
+  TextureStrips(int w, int h, int d, unsigned int f, int bx, int bw)
+      : width(w), height(h), depth(d), format(f), bandX(bx), bandWidth(bw > 0 ? bw : w) {}
   bool Begin(int w, int h, int d) override {
     // A file replaced by a picture of another shape cannot stand in for this one.
     if (w != width || h != height || d != depth) return false;
-    rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(d);
+    rowBytes = static_cast<std::size_t>(bandWidth) * static_cast<std::size_t>(d);
     stripRows = std::max<std::size_t>(1, kStripBytes / rowBytes);
     strip.resize(std::min(stripRows, static_cast<std::size_t>(h)) * rowBytes);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return true;
   }
   void Row(int y, unsigned char* pixels) override {
-    Premultiply(pixels, width, 1, depth);
-    std::memcpy(strip.data() + filled * rowBytes, pixels, rowBytes);
+    unsigned char* band = pixels + static_cast<std::size_t>(bandX) * static_cast<std::size_t>(depth);
+    Premultiply(band, bandWidth, 1, depth);
+    std::memcpy(strip.data() + filled * rowBytes, band, rowBytes);
     if (++filled < stripRows && y + 1 < height) return;
     const int first = y + 1 - static_cast<int>(filled);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, static_cast<int>(filled), static_cast<GLenum>(format),
-                    GL_UNSIGNED_BYTE, strip.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, bandWidth, static_cast<int>(filled),
+                    static_cast<GLenum>(format), GL_UNSIGNED_BYTE, strip.data());
     filled = 0;
   }
 
  private:
   int width, height, depth;
   unsigned int format;
+  int bandX, bandWidth;
   std::size_t rowBytes = 0;
   std::size_t stripRows = 1;
   std::size_t filled = 0;
@@ -166,8 +170,15 @@ bool gxtkSurface::CheckSource(const String& path) {
 bool gxtkSurface::StreamSource() const {
   if (source.Empty() || !BBGame::_game) return false;
   UniqueFile file = BBGame::_game->OpenFile(source, "rb");
-  TextureStrips strips(width, height, depth, format);
+  TextureStrips strips(width, height, depth, format, bandX, bandWidth);
   return file && StreamImageFile(file.get(), strips);
+}
+
+void gxtkSurface::KeepColumns(int x, int w) {
+  const bool band = w > 0 && w < width && (w & (w - 1)) == 0 && width % w == 0 && x >= 0 && x % w == 0 &&
+                    x + w <= width;
+  bandX = band ? x : 0;
+  bandWidth = band ? w : 0;
 }
 
 void gxtkSurface::SetEmpty(int w, int h) {
@@ -181,6 +192,13 @@ void gxtkSurface::SetEmpty(int w, int h) {
 void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pitch) {
   if (format != GL_RGBA || !src) return;
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
+  if (bandWidth > 0) {
+    // The program may write anywhere: the texture holds the whole picture again.
+    if (TextureCurrent() && gxtkGraphics::ContextCurrent()) glDeleteTextures(1, &texture);
+    texture = 0;
+    textureSeq = -1;
+    bandX = bandWidth = 0;
+  }
   if (!data) {
     // Pixels the program writes exist nowhere else: from now on memory holds them all.
     data = ReadSource();
@@ -228,16 +246,18 @@ void gxtkSurface::Bind() {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  // A band repeats across the picture's width (KeepColumns).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, bandWidth > 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   DrainGlErrors();
-  int texWidth = width, texHeight = height;
+  const int keptWidth = bandWidth > 0 ? bandWidth : width;
+  int texWidth = keptWidth, texHeight = height;
   const auto fmt = static_cast<GLenum>(format);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), texWidth, texHeight, 0, fmt, GL_UNSIGNED_BYTE,
                nullptr);
   if (glGetError() != GL_NO_ERROR) {
-    texWidth = NextPowerOfTwo(width);
+    texWidth = NextPowerOfTwo(keptWidth);
     texHeight = NextPowerOfTwo(height);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(fmt), texWidth, texHeight, 0, fmt, GL_UNSIGNED_BYTE,
                  nullptr);
@@ -255,7 +275,11 @@ void gxtkSurface::Bind() {
   }
   if (data) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, fmt, GL_UNSIGNED_BYTE, data.get());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, bandX);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, keptWidth, height, fmt, GL_UNSIGNED_BYTE, data.get());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   }
   // The texture is now the one copy of a picture that can be read again from its file.
   if (!source.Empty()) data.reset();

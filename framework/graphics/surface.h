@@ -49,6 +49,19 @@ class gxtkSurface {
   void ReleasePixels() {
     if (!source.Empty()) data.reset();
   }
+  // Only columns [x, x + w) of the picture are ever drawn: the texture is made of those
+  // alone, w wide, repeating across the picture's width, so that texture coordinates
+  // stay those of the whole picture. w must be a power of two that divides the width and
+  // x a multiple of it (otherwise the whole picture is kept). Coordinates are then the
+  // whole picture's times width / w, a power of two, which scales every interpolated
+  // coordinate exactly: nearest sampling picks the texel it picked in the whole
+  // picture. Only samples that fall outside the band land elsewhere (the band's other
+  // edge rather than the neighbouring column): the frames in the band must have a
+  // transparent border, as must the columns beside it. Takes effect when the texture
+  // is next made; pixels written by the program (SetSubData) bring the whole back.
+  void KeepColumns(int x, int w);
+  int BandX() const { return bandX; }
+  int BandWidth() const { return bandWidth; }
   // Writes a w x h rectangle of 0xAARRGGBB pixels (source rows `pitch` pixels apart) at
   // (x, y), premultiplied, and updates the texture if it is current. RGBA surfaces only;
   // a rectangle that does not lie inside the surface is ignored.
@@ -83,6 +96,8 @@ class gxtkSurface {
   int height = 0;
   int depth = 0;
   unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
+  int bandX = 0;            // KeepColumns: the columns the texture holds; width 0: all
+  int bandWidth = 0;
   int textureSeq = -1;      // context generation when the texture was made; -1: none
   unsigned int texture = 0;
   float uScale = 0;

@@ -10,12 +10,16 @@ struct BankFile {
   int bank;
   const char* name;
   int width, height, frames;  // frame size in virtual units, which are pixels at level 1
+  // The game draws only frames of the sheet's right half, each with a transparent
+  // border: the texture keeps that half alone (gxtkSurface::KeepColumns).
+  bool drawnRightHalf = false;
 };
 
 namespace BankFiles {
 inline constexpr BankFile kBlocks{Bank::kBlocks, "gfx", 36, 36, 49};
 inline constexpr BankFile kBadges{Bank::kBadges, "BadgesA", 64, 64, 64};
-inline constexpr BankFile kCircle{Bank::kCircle, "common/circle", 256, 256, 4};
+// The menu draws frames 1 and 3 (the hub's disc and the dial's ring), the right column.
+inline constexpr BankFile kCircle{Bank::kCircle, "common/circle", 256, 256, 4, true};
 inline constexpr BankFile kLight{Bank::kLight, "common/light", 32, 32, 4};
 inline constexpr BankFile kFlowers{Bank::kFlowers, "flowers", 16, 16, 16};
 // The font's cells: frame k holds character 32 + k.

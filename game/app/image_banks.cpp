@@ -41,6 +41,11 @@ void ImageBanks::LoadImg(int bank, const String& name, int width, int height, in
 
 void ImageBanks::LoadImg(const BankFile& file) {
   LoadImg(file.bank, file.name, file.width, file.height, file.frames, Image::CenterHandle);
+  const auto& image = imageBank[static_cast<std::size_t>(file.bank)];
+  if (file.drawnRightHalf && image && image->surface) {
+    const int half = image->surface->Width() / 2;
+    image->surface->KeepColumns(half, half);
+  }
 }
 
 void ImageBanks::LoadFont(int bank, const String& name, int advance, int lineHeight) {
