@@ -188,6 +188,36 @@ TEST(MergeDamage, FewRectanglesCoverEveryInputOrTheWholeWindow) {
   }
 }
 
+TEST(Disjoint, OverlapsMergeUntilNoneRemainAndEveryPixelIsStillCovered) {
+  struct Case {
+    const char* name;
+    std::vector<DamageRect> in, out;
+  };
+  const Case cases[] = {
+      {"apart or only touching: kept", {{0, 0, 10, 10}, {10, 0, 20, 10}, {50, 50, 60, 60}},
+       {{0, 0, 10, 10}, {10, 0, 20, 10}, {50, 50, 60, 60}}},
+      {"an overlap: the union", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+      // The union of the last two reaches the first, which neither did alone.
+      {"a union reaching another", {{0, 12, 4, 16}, {0, 0, 10, 10}, {8, 8, 20, 20}}, {{0, 0, 20, 20}}},
+      {"empty ones dropped", {{3, 3, 3, 9}, {1, 1, 2, 2}}, {{1, 1, 2, 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Disjoint(c.in), c.out) << c.name;
+
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<DamageRect> in;
+    for (int i = 0; i < 1 + static_cast<int>(rng() % 40); ++i) {
+      const int x = static_cast<int>(rng() % 300), y = static_cast<int>(rng() % 200);
+      in.push_back({x, y, x + 1 + static_cast<int>(rng() % 40), y + 1 + static_cast<int>(rng() % 40)});
+    }
+    const std::vector<DamageRect> out = Disjoint(in);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t j = i + 1; j < out.size(); ++j) EXPECT_FALSE(out[i].Intersects(out[j])) << round;
+    }
+    for (const DamageRect& r : in) EXPECT_TRUE(Covers(out, r)) << round;
+  }
+}
+
 TEST(DamageHistory, ABufferIsRepairedFromTheDamageOfEveryFrameSinceItWasDrawn) {
   DamageHistory h;
   const auto rects = [](std::initializer_list<DamageRect> r) { return Damage{false, r}; };

@@ -1,11 +1,13 @@
 // Pictures from generated PNG files drawn through the graphics module on real OpenGL:
 // frames at their handle, rotation and scale about the handle, nearest filtering,
 // premultiplied texels, textures rebuilt in a new GL context, textures filled row by row
-// from the file, and pixel updates of a created image.
+// from the file, pixel updates of a created image, and a texture that keeps only the
+// band of columns whose frames are drawn.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,101 @@ TEST_F(Pictures, PixelsWrittenIntoACreatedImageReachItsTexture) {
   EXPECT_EQ(shot.Rgb(13, 6), 0x000000);
   EXPECT_EQ(shot.Rgb(6, 13), 0x000000);
   EXPECT_EQ(shot.Rgb(16, 2), 0xff0000);
+}
+
+// The texels of a texture `width` wide, in the surface's own format.
+std::vector<std::uint8_t> TextureBytes(const gxtkSurface& s, int width) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * s.Height() * s.Depth()));
+  glBindTexture(GL_TEXTURE_2D, s.Texture());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, s.Format(), GL_UNSIGNED_BYTE, bytes.data());
+  return bytes;
+}
+
+// Columns [x, x + w) of a premultiplied picture's bytes.
+std::vector<std::uint8_t> Columns(const gxtkSurface& whole, int x, int w) {
+  std::vector<std::uint8_t> out;
+  const int d = whole.Depth();
+  for (int y = 0; y < whole.Height(); ++y) {
+    const std::uint8_t* row = whole.Data() + static_cast<std::size_t>(y * whole.Width() * d);
+    out.insert(out.end(), row + x * d, row + (x + w) * d);
+  }
+  return out;
+}
+
+TEST_F(Pictures, AKeptBandIsTheTextureWhetherReadFromTheFileOrFromMemory) {
+  constexpr int kPw = 64, kPh = 40;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kPw * kPh * 4));
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 97);
+  ASSERT_TRUE(WritePngBytes(dir.File("band.png"), kPw, kPh, 4, bytes));
+  gxtkSurface reference;
+  ASSERT_TRUE(device.LoadSurface__UNSAFE__(reference, String(dir.File("band.png"))));
+
+  // Streamed from the file, and uploaded from decoded pixels in memory.
+  std::shared_ptr<gxtkSurface> streamed = device.LoadSurface(String(dir.File("band.png")));
+  ASSERT_NE(streamed, nullptr);
+  gxtkSurface inMemory;
+  ASSERT_TRUE(device.LoadSurface__UNSAFE__(inMemory, String(dir.File("band.png"))));
+  for (gxtkSurface* s : {streamed.get(), &inMemory}) {
+    s->KeepColumns(32, 16);
+    ASSERT_EQ(s->BandWidth(), 16);
+    s->Bind();
+    EXPECT_EQ(s->UScale(), 1.0f / 16);
+    EXPECT_EQ(TextureBytes(*s, 16), Columns(reference, 32, 16));
+  }
+
+  // Bands that cannot keep texture coordinates exact leave the whole picture.
+  for (const auto& [x, w] : {std::pair{0, 24}, std::pair{8, 16}, std::pair{0, 64}, std::pair{64, 16}}) {
+    SCOPED_TRACE(std::to_string(x) + " " + std::to_string(w));
+    std::shared_ptr<gxtkSurface> s = device.LoadSurface(String(dir.File("band.png")));
+    ASSERT_NE(s, nullptr);
+    s->KeepColumns(x, w);
+    EXPECT_EQ(s->BandWidth(), 0);
+    s->Bind();
+    EXPECT_EQ(TextureBytes(*s, kPw), Columns(reference, 0, kPw));
+  }
+
+  // Pixels written by the program may land anywhere: the whole picture comes back.
+  streamed->SetSubData(0, 0, 1, 1, std::vector<int>{static_cast<int>(0xFF102030u)}.data(), 1);
+  EXPECT_EQ(streamed->BandWidth(), 0);
+  streamed->Bind();
+  std::vector<std::uint8_t> expected = Columns(reference, 0, kPw);
+  expected[0] = 0x10, expected[1] = 0x20, expected[2] = 0x30, expected[3] = 0xFF;
+  EXPECT_EQ(TextureBytes(*streamed, kPw), expected);
+}
+
+// The circle sheet's right half (the frames the menu draws) against the whole sheet:
+// every rotation and scale the menu may use gives the same pixels.
+TEST_F(Pictures, TheCircleSheetsRightHalfDrawsItsFramesAsTheWholeSheetDid) {
+  const std::filesystem::path data = std::filesystem::path(FROBBLE_BINARY_DIR) / "data" / "common";
+  for (const char* level : {"circle.png", "circle-hd.png"}) {
+    SCOPED_TRACE(level);
+    std::filesystem::copy_file(data / level, dir.File(level));
+    std::shared_ptr<Image> whole = LoadImage2(level, 1, 1, 1, 0);
+    ASSERT_NE(whole, nullptr);
+    const int frame = whole->surface->Width() / 2;
+    whole = LoadImage2(level, frame, frame, 4, Image::CenterHandle);
+    std::shared_ptr<Image> half = LoadImage2(level, frame, frame, 4, Image::CenterHandle);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(half, nullptr);
+    half->surface->KeepColumns(frame, frame);
+    for (int f : {1, 3}) {
+      for (float scale : {0.05f, 0.0625f, 0.1f, 0.125f, 0.15625f}) {
+        const float s = scale * 512 / static_cast<float>(frame);
+        for (int angle = 0; angle < 360; angle += 7) {
+          const float a = static_cast<float>(angle) + 0.3f * static_cast<float>(f);
+          Begin();
+          DrawImage2(whole, 47.5f, 31.25f, a, s, s, f);
+          const Shot expected = End();
+          Begin();
+          DrawImage2(half, 47.5f, 31.25f, a, s, s, f);
+          const Shot got = End();
+          ASSERT_EQ(got.pixels, expected.pixels) << "frame " << f << " scale " << scale << " angle " << a;
+        }
+      }
+    }
+    EXPECT_EQ(half->surface->BandWidth(), frame);
+  }
 }
 
 TEST_F(Pictures, AMissingPictureGivesNoImage) {

@@ -143,6 +143,23 @@ TEST(GeneratedPictures, FramesTheGameDrawsAreInked) {
   }
 }
 
+// The game keeps only the circle sheet's right half in its texture, which repeats across
+// the sheet: a sample just outside a frame then lands on the frame's other edge instead
+// of the neighbouring frame. Both are transparent when every frame has a clear border.
+TEST(GeneratedPictures, CircleFramesHaveATransparentBorderForTheHalfTheGameKeeps) {
+  for (const LevelCase& level : kLevels) {
+    const Picture p = Load(File("common/circle", level));
+    ASSERT_TRUE(p.px) << File("common/circle", level);
+    ASSERT_EQ(p.w, 2 * 256 * level.scale);
+    for (int i = 0; i < 4; ++i) {
+      const Rect r = FrameRect(p, 256 * level.scale, 256 * level.scale, i);
+      const Rect edges[] = {{r.x, r.y, 1, r.h}, {r.x + r.w - 1, r.y, 1, r.h}, {r.x, r.y, r.w, 1},
+                            {r.x, r.y + r.h - 1, r.w, 1}};
+      for (const Rect& e : edges) EXPECT_EQ(InkCount(p, e, 1), 0) << File("common/circle", level) << " frame " << i;
+    }
+  }
+}
+
 // The two block colours fill a 32-unit square centred in the 36-unit cell, and colour 2 is
 // the darker one so the two differ in brightness as well as in hue.
 TEST(GeneratedPictures, BlocksFillTheirSquareAndDifferInBrightness) {
