@@ -101,6 +101,7 @@ int gxtkGraphics::BeginRender() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   additiveBlend = false;
+  opaque = false;
   glDisable(GL_TEXTURE_2D);
   batchCount = 0;
   anyFlushThisFrame = false;
@@ -176,6 +177,17 @@ void gxtkGraphics::SetBlend(int mode) {
   Flush();
   additiveBlend = additive;
   glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void gxtkGraphics::SetOpaque(bool on) {
+  if (on == opaque) return;
+  Flush();
+  opaque = on;
+  if (on) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+  }
 }
 
 void gxtkGraphics::SetScissor(int x, int y, int w, int h) {

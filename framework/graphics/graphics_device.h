@@ -80,6 +80,10 @@ class gxtkGraphics {
   // Mode 1 is additive, anything else premultiplied alpha. Changing the blend function
   // flushes; asking for the one already in force keeps the batch going.
   virtual void SetBlend(int mode);
+  // With `on`, primitives replace the pixels they cover (no blending) until it is turned
+  // off: for an opaque colour the very bytes blending writes, without reading the pixels
+  // underneath. Changing it flushes; each frame starts with it off.
+  virtual void SetOpaque(bool on);
   // Window pixels, y downward. The whole window turns the scissor test off.
   virtual void SetScissor(int x, int y, int w, int h);
   // Points are transformed as they are queued, so a new matrix never flushes.
@@ -158,6 +162,7 @@ class gxtkGraphics {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   bool transformed = false;
   bool additiveBlend = false;  // the blend function in force: (1, 1) or (1, 1 - src alpha)
+  bool opaque = false;         // blending off (SetOpaque)
   bool scissored = false;      // the scissor test is on
   std::array<gxtkVertex, kMaxVertices> vertexBuffer{};
   // The six indices of each quad's two triangles, so a batch of up to 256 quads is one

@@ -88,6 +88,10 @@ void SetBlend(int blend) {
   if (renderDevice) renderDevice->SetBlend(blend);
 }
 
+void SetOpaque(bool on) {
+  if (renderDevice) renderDevice->SetOpaque(on);
+}
+
 void SetScissor(float x, float y, float w, float h) {
   context->scissorX = x;
   context->scissorY = y;

@@ -55,6 +55,9 @@ void EndRender();
 void SetColor(float r, float g, float b);
 void SetAlpha(float alpha);
 void SetBlend(int blend);
+// Opaque fills replace the pixels they cover without blending (the same bytes, less
+// work); see gxtkGraphics::SetOpaque.
+void SetOpaque(bool on);
 void SetScissor(float x, float y, float w, float h);
 // Null selects the built-in font "kesh_font.png" (96 characters from 32, padded cells),
 // loaded on first use; when it cannot be loaded there is no font and no message.

@@ -174,13 +174,17 @@ void DrawList::DrawDamage(int W, int H, std::span<const DamageRect> rects) {
   };
   const DamageRect window{0, 0, W, H};
   // The background of each rectangle: its pixels exactly, the same bytes as the whole
-  // window's background there.
+  // window's background there. An opaque one replaces what is there without blending
+  // (the same bytes, without reading the old pixels).
   SetColor(backgroundRed, backgroundGreen, backgroundBlue);
   SetAlpha(backgroundAlpha);
+  const bool opaque = backgroundAlpha >= 1;
+  if (opaque) SetOpaque(true);
   for (const DamageRect& r : rects) {
     DrawRect(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
              static_cast<float>(r.y1 - r.y0));
   }
+  if (opaque) SetOpaque(false);
   SetColor(255, 255, 255);
   SetAlpha(1);
   // Then the records in list order: one that lies inside a rectangle is drawn once with
