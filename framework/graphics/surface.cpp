@@ -47,12 +47,16 @@ gxtkSurface::~gxtkSurface() {
   Discard();
 }
 
-void gxtkSurface::Discard() {
+void gxtkSurface::DropTexture() {
   // A texture of an earlier context went with that context; a texture of the current
   // one is ours to delete (only while a context is current to delete it in).
   if (texture != 0 && TextureCurrent() && gxtkGraphics::ContextCurrent()) glDeleteTextures(1, &texture);
   texture = 0;
   textureSeq = -1;
+}
+
+void gxtkSurface::Discard() {
+  DropTexture();
   data.reset();
   source = String();
 }
@@ -175,8 +179,8 @@ bool gxtkSurface::StreamSource() const {
 }
 
 void gxtkSurface::KeepColumns(int x, int w) {
-  const bool band = w > 0 && w < width && (w & (w - 1)) == 0 && width % w == 0 && x >= 0 && x % w == 0 &&
-                    x + w <= width;
+  const bool band =
+      w > 0 && w < width && (w & (w - 1)) == 0 && width % w == 0 && x >= 0 && x % w == 0 && x + w <= width;
   bandX = band ? x : 0;
   bandWidth = band ? w : 0;
 }
@@ -194,9 +198,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
   if (bandWidth > 0) {
     // The program may write anywhere: the texture holds the whole picture again.
-    if (TextureCurrent() && gxtkGraphics::ContextCurrent()) glDeleteTextures(1, &texture);
-    texture = 0;
-    textureSeq = -1;
+    DropTexture();
     bandX = bandWidth = 0;
   }
   if (!data) {

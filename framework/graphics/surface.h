@@ -84,6 +84,8 @@ class gxtkSurface {
   float VScale() const { return vScale; }
 
  private:
+  // Deletes the texture if it belongs to the current context; none is made until Bind.
+  void DropTexture();
   // Decoded pixels of `source`, premultiplied; empty when unreadable or mismatched.
   PixelBuffer ReadSource() const;
   // Decodes `source` straight into the bound texture, a strip of rows at a time; false
@@ -98,7 +100,7 @@ class gxtkSurface {
   unsigned int format = 0;  // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA
   int bandX = 0;            // KeepColumns: the columns the texture holds; width 0: all
   int bandWidth = 0;
-  int textureSeq = -1;      // context generation when the texture was made; -1: none
+  int textureSeq = -1;  // context generation when the texture was made; -1: none
   unsigned int texture = 0;
   float uScale = 0;
   float vScale = 0;

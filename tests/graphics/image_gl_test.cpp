@@ -140,9 +140,11 @@ TEST_F(Pictures, ScaledTexelsStayHardEdgedAndHalfAlphaTexelsArePremultiplied) {
   EXPECT_NEAR(shot.B(40, 8), 127, 1);
 }
 
-// The texture's texels as GL holds them, in the surface's own format.
-std::vector<std::uint8_t> TextureBytes(const gxtkSurface& s) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s.Width() * s.Height() * s.Depth()));
+// The texture's texels as GL holds them, in the surface's own format: the picture's
+// width, or `width` texels across.
+std::vector<std::uint8_t> TextureBytes(const gxtkSurface& s, int width = 0) {
+  if (width == 0) width = s.Width();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * s.Height() * s.Depth()));
   glBindTexture(GL_TEXTURE_2D, s.Texture());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, s.Format(), GL_UNSIGNED_BYTE, bytes.data());
@@ -236,15 +238,6 @@ TEST_F(Pictures, PixelsWrittenIntoACreatedImageReachItsTexture) {
   EXPECT_EQ(shot.Rgb(16, 2), 0xff0000);
 }
 
-// The texels of a texture `width` wide, in the surface's own format.
-std::vector<std::uint8_t> TextureBytes(const gxtkSurface& s, int width) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * s.Height() * s.Depth()));
-  glBindTexture(GL_TEXTURE_2D, s.Texture());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, s.Format(), GL_UNSIGNED_BYTE, bytes.data());
-  return bytes;
-}
-
 // Columns [x, x + w) of a premultiplied picture's bytes.
 std::vector<std::uint8_t> Columns(const gxtkSurface& whole, int x, int w) {
   std::vector<std::uint8_t> out;
@@ -301,13 +294,10 @@ TEST_F(Pictures, AKeptBandIsTheTextureWhetherReadFromTheFileOrFromMemory) {
 // every rotation and scale the menu may use gives the same pixels.
 TEST_F(Pictures, TheCircleSheetsRightHalfDrawsItsFramesAsTheWholeSheetDid) {
   const std::filesystem::path data = std::filesystem::path(FROBBLE_BINARY_DIR) / "data" / "common";
-  for (const char* level : {"circle.png", "circle-hd.png"}) {
+  for (const auto& [level, frame] : {std::pair{"circle.png", 256}, std::pair{"circle-hd.png", 512}}) {
     SCOPED_TRACE(level);
     std::filesystem::copy_file(data / level, dir.File(level));
-    std::shared_ptr<Image> whole = LoadImage2(level, 1, 1, 1, 0);
-    ASSERT_NE(whole, nullptr);
-    const int frame = whole->surface->Width() / 2;
-    whole = LoadImage2(level, frame, frame, 4, Image::CenterHandle);
+    std::shared_ptr<Image> whole = LoadImage2(level, frame, frame, 4, Image::CenterHandle);
     std::shared_ptr<Image> half = LoadImage2(level, frame, frame, 4, Image::CenterHandle);
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(half, nullptr);

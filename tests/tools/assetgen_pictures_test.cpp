@@ -153,9 +153,11 @@ TEST(GeneratedPictures, CircleFramesHaveATransparentBorderForTheHalfTheGameKeeps
     ASSERT_EQ(p.w, 2 * 256 * level.scale);
     for (int i = 0; i < 4; ++i) {
       const Rect r = FrameRect(p, 256 * level.scale, 256 * level.scale, i);
-      const Rect edges[] = {{r.x, r.y, 1, r.h}, {r.x + r.w - 1, r.y, 1, r.h}, {r.x, r.y, r.w, 1},
-                            {r.x, r.y + r.h - 1, r.w, 1}};
-      for (const Rect& e : edges) EXPECT_EQ(InkCount(p, e, 1), 0) << File("common/circle", level) << " frame " << i;
+      const Rect edges[] = {
+          {r.x, r.y, 1, r.h}, {r.x + r.w - 1, r.y, 1, r.h}, {r.x, r.y, r.w, 1}, {r.x, r.y + r.h - 1, r.w, 1}};
+      for (const Rect& e : edges) {
+        EXPECT_EQ(InkCount(p, e, 1), 0) << File("common/circle", level) << " frame " << i;
+      }
     }
   }
 }
